@@ -1,0 +1,36 @@
+# Thin wrapper around CMake so a fresh machine needs only `make test` and
+# `make demo`.
+BUILD ?= build
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all configure build test test-sanitize demo install bench fuzz clean
+
+all: build
+
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	$(MAKE) test BUILD=$(BUILD)-sanitize CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDSP_RESAMPLE_SANITIZE=ON $(CMAKE_FLAGS)"
+
+demo: build
+	@if [ -x $(BUILD)/tools/yuvresample ] && [ -f tools/demo.sh ]; then \
+	  sh tools/demo.sh $(BUILD); \
+	else \
+	  $(BUILD)/tools/example_host; \
+	fi
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-sanitize

@@ -1,0 +1,20 @@
+// Internal view of one caller buffer and of the three planes of a call.
+#pragma once
+
+#include <cstdint>
+
+// The bytes of one caller buffer that the library may touch: `rows` rows of
+// `stride` bytes. A column at or past the stride lies outside the area; it is
+// never the start of the next row.
+struct plane_area {
+    uint8_t* data;
+    int32_t stride;
+    int32_t rows;
+};
+
+// The three planes handed to a picture routine, in the order Y, U, V.
+struct picture_planes {
+    plane_area y;
+    plane_area u;
+    plane_area v;
+};

@@ -1,0 +1,58 @@
+// The per-call integer work set and the block moves between caller planes
+// and the work picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dsp_resample.h"
+#include "plane_area.h"
+
+// Releases whatever `work` holds, then allocates picture (width x height ints)
+// and the six arrays of max(width, height) ints (kernel_table: 512), recording
+// each pointer as soon as it exists so that an out-of-memory exception in the
+// middle leaks nothing once free_work_buffers runs. Fills kernel_table.
+void allocate_work_buffers(work_buffers& work, int32_t width, int32_t height);
+
+// Releases all arrays; every pointer becomes null. Harmless on an empty set.
+void free_work_buffers(work_buffers& work);
+
+// Owns a work set for one scope, so every exit path frees it.
+struct work_buffers_owner {
+    work_buffers set{};
+    work_buffers_owner() = default;
+    work_buffers_owner(const work_buffers_owner&) = delete;
+    work_buffers_owner& operator=(const work_buffers_owner&) = delete;
+    ~work_buffers_owner() { free_work_buffers(set); }
+};
+
+// The Lanczos-3 kernel at distances 3*i/512, in 4096ths.
+void fill_kernel_table(int32_t* table);
+constexpr int32_t kernel_table_size = 512;
+
+// Unchecked block moves: the caller guarantees that the rows x columns block
+// fits both `picture` and the bytes at `source` / `target` with the given step.
+// Nothing happens when rows or columns is below 1.
+void load_rows(work_buffers& work, const uint8_t* source, ptrdiff_t step, int32_t rows,
+               int32_t columns);
+// Writes the low 8 bits of each int; the filters clip before this.
+void store_rows(const work_buffers& work, uint8_t* target, ptrdiff_t step, int32_t rows,
+                int32_t columns);
+
+// Bounded block moves on a caller area. Block row r is area row
+// first_row + r * row_step, block column c is area column first_col + c.
+// load_block reads positions outside the area from the nearest row inside the
+// area that belongs to the same sequence (same parity for a step of 2) and the
+// nearest column inside; store_block writes only the part inside the area.
+// `picture` must hold rows x columns (columns <= stride).
+void load_block(work_buffers& work, const plane_area& area, int32_t first_row, int32_t row_step,
+                int32_t first_col, int32_t rows, int32_t columns);
+void store_block(const work_buffers& work, const plane_area& area, int32_t first_row,
+                 int32_t row_step, int32_t rows, int32_t columns);
+
+// Copies every plane's primary area to its secondary area.
+void duplicate_planes(const yuv_picture& picture);
+
+// Copies the rows of one parity (0: rows 0, 2, ...; 1: rows 1, 3, ...) of the
+// secondary buffer into the primary one; rows ÷ 2 rows are copied.
+void interleave_fields(const yuv_plane& plane, int32_t parity);

@@ -1,0 +1,18 @@
+# Lists the defined dynamic symbols of LIB and fails unless they are exactly
+# the four exported functions.
+execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(found "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  string(REGEX REPLACE "@.*" "" name "${name}")
+  list(APPEND found ${name})
+endforeach()
+list(SORT found)
+set(expected dsp_resample dsp_resample_destroy dsp_resample_init dsp_resample_set_param)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "exported symbols: ${found}; expected: ${expected}")
+endif()
