@@ -8,14 +8,12 @@
 
 namespace {
 
-// The element count is formed in 32 bits like the row arithmetic of the
-// routines; a count whose byte size does not fit in 32 bits is asked for as
-// the largest possible size, so the request fails instead of wrapping.
+// The element count is formed in 32 bits; a count whose byte size does not
+// fit in 32 bits fails as an allocation that cannot be met, never as a
+// wrapped, smaller request.
 int32_t* allocate_ints(uint32_t count) {
     const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(int32_t);
-    if (bytes > std::numeric_limits<uint32_t>::max()) {
-        return static_cast<int32_t*>(::operator new(std::numeric_limits<std::size_t>::max()));
-    }
+    if (bytes > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
     return new int32_t[count];
 }
 
