@@ -1,0 +1,125 @@
+#include "layered/downsample_2d.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "layered/down_filter_table.h"
+
+namespace {
+
+// Source taps of every output sample of one direction: the index of the
+// sample under tap 0 and the filter phase.
+struct tap_positions {
+    int32_t* first;
+    int32_t* phase;
+};
+
+void place_taps(const tap_positions& taps, int32_t count, int32_t shift, uint32_t step,
+                uint32_t init, int32_t offset) {
+    uint32_t accumulator = init;
+    for (int32_t n = 0; n < count; ++n) {
+        // The accumulator is unsigned and its shift logical; the difference is
+        // taken modulo 2^32 and read as a signed position in sixteenths.
+        const uint32_t p = (accumulator >> (shift - 4)) - static_cast<uint32_t>(offset);
+        // Arithmetic shift: the floor of p / 16, also for positions left of
+        // sample 0. |p >> 4| <= 2^27, so the tap indices stay far from overflow.
+        taps.first[n] = (static_cast<int32_t>(p) >> 4) - 5;
+        taps.phase[n] = static_cast<int32_t>(p & 15u);
+        accumulator += step;
+    }
+}
+
+// The 12 products of one output, in tap order, read through `at`. The
+// accumulator is unsigned so that it wraps instead of overflowing; for 8-bit
+// input it never does (pass 1 within +-52,020, pass 2 within +-10,612,080).
+template <typename Read>
+uint32_t filter_taps(const int16_t* kernel, Read at) {
+    uint32_t sum = 0;
+    for (int32_t j = 0; j < down_filter_taps; ++j) {
+        sum += static_cast<uint32_t>(kernel[j]) * static_cast<uint32_t>(at(j));
+    }
+    return sum;
+}
+
+// Whether the 12 taps starting at `first` all lie inside 0 ... extent - 1.
+bool taps_inside(int32_t first, int32_t extent) {
+    return first >= 0 && first <= extent - down_filter_taps;
+}
+
+int32_t clamp_index(int32_t index, int32_t extent) { return std::clamp(index, 0, extent - 1); }
+
+// Pass 1: every input row is filtered into `line` and copied back over its
+// first out_cols entries, unrounded (128 times the filtered level).
+void filter_rows(work_buffers& work, const int16_t (*kernels)[down_filter_taps],
+                 const tap_positions& taps, int32_t out_cols, int32_t in_cols, int32_t in_rows) {
+    for (int32_t r = 0; r < in_rows; ++r) {
+        int32_t* row = work.picture + static_cast<ptrdiff_t>(r) * work.stride;
+        for (int32_t n = 0; n < out_cols; ++n) {
+            const int16_t* kernel = kernels[taps.phase[n]];
+            const int32_t first = taps.first[n];
+            const uint32_t sum =
+                taps_inside(first, in_cols)
+                    ? filter_taps(kernel, [&](int32_t j) { return row[first + j]; })
+                    : filter_taps(kernel, [&](int32_t j) {
+                          return row[clamp_index(first + j, in_cols)];
+                      });
+            work.line[n] = static_cast<int32_t>(sum);
+        }
+        std::copy(work.line, work.line + out_cols, row);
+    }
+}
+
+// Pass 2: every produced column is filtered into `line`, rounded once
+// (nearest, halves up: the shift is arithmetic, so negative sums floor),
+// clipped to 0 ... 255 and written to rows 0 ... out_rows - 1.
+void filter_columns(work_buffers& work, const int16_t (*kernels)[down_filter_taps],
+                    const tap_positions& taps, int32_t out_cols, int32_t out_rows,
+                    int32_t in_rows) {
+    const ptrdiff_t stride = work.stride;
+    for (int32_t c = 0; c < out_cols; ++c) {
+        const int32_t* column = work.picture + c;
+        for (int32_t n = 0; n < out_rows; ++n) {
+            const int16_t* kernel = kernels[taps.phase[n]];
+            const int32_t first = taps.first[n];
+            const uint32_t sum =
+                taps_inside(first, in_rows)
+                    ? filter_taps(kernel, [&](int32_t j) { return column[(first + j) * stride]; })
+                    : filter_taps(kernel, [&](int32_t j) {
+                          return column[clamp_index(first + j, in_rows) * stride];
+                      });
+            work.line[n] = static_cast<int32_t>(sum + 8192u) >> 14;
+        }
+        int32_t* target = work.picture + c;
+        for (int32_t n = 0; n < out_rows; ++n) {
+            target[n * stride] = std::clamp(work.line[n], 0, 255);
+        }
+    }
+}
+
+// Window extents are formed modulo 2^32, the inverse of how the margins were
+// formed from them, so any window a host writes comes back unchanged.
+int32_t window_extent(int32_t extent, int32_t before, int32_t after) {
+    return static_cast<int32_t>(static_cast<uint32_t>(extent) - static_cast<uint32_t>(before) -
+                                static_cast<uint32_t>(after));
+}
+
+}  // namespace
+
+void downsample_2d(work_buffers& work, int32_t out_cols, int32_t out_rows, int32_t in_cols,
+                   int32_t in_rows, int32_t win_left, int32_t win_top, int32_t right_margin,
+                   int32_t bottom_margin, int32_t shift_x, int32_t shift_y, uint32_t step_x,
+                   uint32_t step_y, uint32_t init_x, uint32_t init_y, int32_t offset_x,
+                   int32_t offset_y) {
+    if (in_cols < 1 || in_rows < 1) return;
+    const int32_t set_x =
+        select_filter_set(out_cols, window_extent(in_cols, win_left, right_margin));
+    const int32_t set_y =
+        select_filter_set(out_rows, window_extent(in_rows, win_top, bottom_margin));
+    const tap_positions taps{work.aux1, work.aux2};
+
+    place_taps(taps, out_cols, shift_x, step_x, init_x, offset_x);
+    filter_rows(work, down_filter_table[set_x], taps, out_cols, in_cols, in_rows);
+
+    place_taps(taps, out_rows, shift_y, step_y, init_y, offset_y);
+    filter_columns(work, down_filter_table[set_y], taps, out_cols, out_rows, in_rows);
+}
