@@ -1,7 +1,31 @@
-// Placeholder until this resampler lands: the extent refuses every geometry,
-// so the driver returns -2 and touches nothing.
+// Method 3: enlargement by any ratio with the Lanczos-3 kernel.
 #include "core/routines.h"
+#include "core/work_buffers.h"
+#include "kernels/block_edges.h"
+#include "kernels/enlarge_sizes.h"
+#include "kernels/lanczos_plane.h"
 
-bool lanczos_extent(const resample_geometry&, const picture_planes&, work_extent&) { return false; }
+namespace {
 
-void lanczos_upsample_picture(const resample_geometry&, work_buffers&, const picture_planes&) {}
+void lanczos_plane(const resample_geometry& g, work_buffers& work, const plane_area& area,
+                   bool chroma) {
+    const enlarge_sizes z = plane_enlarge_sizes(g, chroma, area);
+    if (z.stored_width < 1 || z.stored_height < 1) return;
+    load_block(work, area, 0, 1, 0, z.in_height, z.in_width);
+    lanczos_scale_plane(z, work);
+    extend_block(work, z.scaled_height, z.scaled_width, z.stored_height, z.stored_width);
+    store_block(work, area, 0, 1, z.stored_height, z.stored_width);
+}
+
+}  // namespace
+
+bool lanczos_extent(const resample_geometry& g, const picture_planes& planes, work_extent& need) {
+    return enlarge_extent(g, planes, need);
+}
+
+void lanczos_upsample_picture(const resample_geometry& g, work_buffers& work,
+                              const picture_planes& planes) {
+    lanczos_plane(g, work, planes.y, false);
+    lanczos_plane(g, work, planes.u, true);
+    lanczos_plane(g, work, planes.v, true);
+}
