@@ -23,11 +23,16 @@ int dyadic_stages(const resample_geometry& g, bool enlarging) {
     const int64_t q = large_w / small_w;
     if (q * small_w != large_w || q * small_h != large_h) return -1;
     switch (q) {
-        case 1: return 0;
-        case 2: return 1;
-        case 4: return 2;
-        case 8: return 3;
-        default: return -1;
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 4:
+            return 2;
+        case 8:
+            return 3;
+        default:
+            return -1;
     }
 }
 

@@ -14,13 +14,13 @@
 // the alignment may make larger than both (or a host may set larger or
 // smaller than the output).
 struct enlarge_sizes {
-    int32_t in_width;       // the loaded block and the filter's input
+    int32_t in_width;  // the loaded block and the filter's input
     int32_t in_height;
-    int32_t window_width;   // the output lengths that place the samples
+    int32_t window_width;  // the output lengths that place the samples
     int32_t window_height;
-    int32_t scaled_width;   // outputs computed: the stored part of the window
+    int32_t scaled_width;  // outputs computed: the stored part of the window
     int32_t scaled_height;
-    int32_t stored_width;   // the block stored back, within the caller's area
+    int32_t stored_width;  // the block stored back, within the caller's area
     int32_t stored_height;
 };
 

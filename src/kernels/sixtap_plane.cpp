@@ -36,14 +36,24 @@ void sixtap_scale_line(work_buffers& work, int32_t n, int32_t m, int32_t count) 
     for (int32_t i = 0; i < count; ++i) {
         const int64_t k = q >> 3;
         switch (q & 7) {
-            case 0: out[i] = 32 * in[k]; break;
+            case 0:
+                out[i] = 32 * in[k];
+                break;
             case 1:
-            case 2: out[i] = quarter[k]; break;
+            case 2:
+                out[i] = quarter[k];
+                break;
             case 3:
-            case 4: out[i] = half[k]; break;
+            case 4:
+                out[i] = half[k];
+                break;
             case 5:
-            case 6: out[i] = three_quarter[k]; break;
-            default: out[i] = 32 * at(k + 1); break;
+            case 6:
+                out[i] = three_quarter[k];
+                break;
+            default:
+                out[i] = 32 * at(k + 1);
+                break;
         }
         q += advance;
         rest += advance_rest;

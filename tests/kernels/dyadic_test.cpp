@@ -60,17 +60,31 @@ TEST_P(DyadicPlane, RowsAndTheirTransposes) {
 // for chroma the value after the last sample copies it.
 INSTANTIATE_TEST_SUITE_P(
     Examples, DyadicPlane,
-    ::testing::Values(
-        plane_case{"LumaRinging", filter::luma_double, {0, 0, 0, 255, 255, 255},
-                   {0, 8, 0, 0, 0, 128, 255, 255, 255, 247, 255, 255}, 2},
-        plane_case{"ChromaAverage", filter::chroma_double, {0, 0, 0, 255, 255, 255},
-                   {0, 0, 0, 0, 0, 128, 255, 255, 255, 255, 255, 255}, 2},
-        plane_case{"HalvingStep", filter::halve, {0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255},
-                   {8, 0, 0, 179, 255, 247}, 1},
-        plane_case{"LumaLineEnds", filter::luma_double, {10, 50, 90, 30, 200, 70},
-                   {10, 23, 50, 88, 90, 38, 30, 123, 200, 158, 70, 48}, 2},
-        plane_case{"ChromaLineEnds", filter::chroma_double, {10, 50, 90, 30, 200, 70},
-                   {10, 30, 50, 70, 90, 60, 30, 115, 200, 135, 70, 70}, 2}),
+    ::testing::Values(plane_case{"LumaRinging",
+                                 filter::luma_double,
+                                 {0, 0, 0, 255, 255, 255},
+                                 {0, 8, 0, 0, 0, 128, 255, 255, 255, 247, 255, 255},
+                                 2},
+                      plane_case{"ChromaAverage",
+                                 filter::chroma_double,
+                                 {0, 0, 0, 255, 255, 255},
+                                 {0, 0, 0, 0, 0, 128, 255, 255, 255, 255, 255, 255},
+                                 2},
+                      plane_case{"HalvingStep",
+                                 filter::halve,
+                                 {0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255},
+                                 {8, 0, 0, 179, 255, 247},
+                                 1},
+                      plane_case{"LumaLineEnds",
+                                 filter::luma_double,
+                                 {10, 50, 90, 30, 200, 70},
+                                 {10, 23, 50, 88, 90, 38, 30, 123, 200, 158, 70, 48},
+                                 2},
+                      plane_case{"ChromaLineEnds",
+                                 filter::chroma_double,
+                                 {10, 50, 90, 30, 200, 70},
+                                 {10, 30, 50, 70, 90, 60, 30, 115, 200, 135, 70, 70},
+                                 2}),
     [](const ::testing::TestParamInfo<plane_case>& i) { return std::string(i.param.name); });
 
 // --- Whole pictures ---------------------------------------------------------
@@ -129,7 +143,9 @@ TEST(DyadicPicture, FlatPlanesStayFlatAtEveryFactor) {
 // Between stages the picture exists only as 8-bit planes, so factor 4 is the
 // factor-2 stage run twice.
 TEST(DyadicPicture, FactorFourIsTwoFactorTwoRuns) {
-    struct sizes { int32_t in_w, in_h, mid_w, mid_h, out_w, out_h; };
+    struct sizes {
+        int32_t in_w, in_h, mid_w, mid_h, out_w, out_h;
+    };
     for (const sizes& s : {sizes{7, 5, 14, 10, 28, 20}, sizes{28, 20, 14, 10, 7, 5}}) {
         const bool enlarging = s.out_w > s.in_w;
         dyadic_run once = make_run(s.in_w, s.in_h, s.out_w, s.out_h);
@@ -161,7 +177,8 @@ TEST(DyadicPicture, EqualSizesLeaveThePlanesUntouched) {
         }
         run(r.picture, r.g, enlarging);
         for (int p = 0; p < 3; ++p) {
-            EXPECT_EQ(0, std::memcmp(before[p].data(), r.picture.primary[p].data(), before[p].size()));
+            EXPECT_EQ(0,
+                      std::memcmp(before[p].data(), r.picture.primary[p].data(), before[p].size()));
         }
     }
 }
@@ -183,7 +200,8 @@ TEST(DyadicPicture, ChromaOfOddLumaSizesRepeatsTheLastProducedSample) {
     const block doubled = kernels_test::get_block(w.get(), 2, 4);
     for (int32_t row = 0; row < 3; ++row) {
         for (int32_t col = 0; col < 5; ++col) {
-            EXPECT_EQ(u[row][col], doubled[row < 2 ? row : 1][col < 4 ? col : 3]) << row << "," << col;
+            EXPECT_EQ(u[row][col], doubled[row < 2 ? row : 1][col < 4 ? col : 3])
+                << row << "," << col;
         }
     }
 
@@ -218,13 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DyadicExtent,
     ::testing::Values(extent_case{352, 288, 704, 576, true, true},
                       extent_case{1408, 1152, 176, 144, false, true},
-                      extent_case{1, 1, 8, 8, true, true},
-                      extent_case{9, 7, 9, 7, false, true},
-                      extent_case{352, 288, 1056, 864, true, false},   // factor 3
-                      extent_case{352, 288, 704, 288, true, false},    // different factors
-                      extent_case{5, 4, 11, 8, true, false},           // not an exact multiple
-                      extent_case{16, 16, 256, 256, true, false},      // factor 16
-                      extent_case{704, 576, 352, 288, true, false},    // against the direction
+                      extent_case{1, 1, 8, 8, true, true}, extent_case{9, 7, 9, 7, false, true},
+                      extent_case{352, 288, 1056, 864, true, false},  // factor 3
+                      extent_case{352, 288, 704, 288, true, false},   // different factors
+                      extent_case{5, 4, 11, 8, true, false},          // not an exact multiple
+                      extent_case{16, 16, 256, 256, true, false},     // factor 16
+                      extent_case{704, 576, 352, 288, true, false},   // against the direction
                       extent_case{0, 288, 0, 576, true, false},
                       extent_case{-352, -288, 704, 576, true, false},
                       extent_case{352, 288, -176, -144, false, false}));

@@ -39,8 +39,7 @@ const window_case windows[] = {
     {"NarrowerAndShorterThanTheOutput", 20, 12, 24, 14},
 };
 
-class EnlargeWindow
-    : public ::testing::TestWithParam<std::tuple<enlarger, window_case>> {};
+class EnlargeWindow : public ::testing::TestWithParam<std::tuple<enlarger, window_case>> {};
 
 // The window-sized result of one plane, computed whole.
 block whole_window(const enlarger& e, const block& in, int32_t window_w, int32_t window_h) {
@@ -65,8 +64,9 @@ TEST_P(EnlargeWindow, StoredBlockFollowsTheWindowPositions) {
     block expected[3];
     for (int p = 0; p < 3; ++p) {
         const int s = p > 0 ? 1 : 0;
-        expected[p] = whole_window(e, kernels_test::plane_block(picture.primary[p], 16 >> s, 16 >> s),
-                                   t.window_w >> s, t.window_h >> s);
+        expected[p] =
+            whole_window(e, kernels_test::plane_block(picture.primary[p], 16 >> s, 16 >> s),
+                         t.window_w >> s, t.window_h >> s);
     }
     const picture_planes planes = kernels_test::primary_planes(picture);
     work_extent need{};
@@ -91,20 +91,24 @@ TEST_P(EnlargeWindow, StoredBlockFollowsTheWindowPositions) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Both, EnlargeWindow, ::testing::Combine(::testing::ValuesIn(enlargers), ::testing::ValuesIn(windows)),
-    [](const ::testing::TestParamInfo<EnlargeWindow::ParamType>& i) {
-        return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Both, EnlargeWindow,
+                         ::testing::Combine(::testing::ValuesIn(enlargers),
+                                            ::testing::ValuesIn(windows)),
+                         [](const ::testing::TestParamInfo<EnlargeWindow::ParamType>& i) {
+                             return std::string(std::get<0>(i.param).name) +
+                                    std::get<1>(i.param).name;
+                         });
 
 // Every pass divides by its input and window lengths, chroma by the halved
 // ones.
 TEST(EnlargeExtent, RefusesLengthsBelowOneInAnyPlane) {
     const test::test_picture picture = test::make_test_picture(16, 16, 32, 32);
     const picture_planes planes = kernels_test::primary_planes(picture);
-    struct bad { int32_t in_w, in_h, window_w, window_h; };
-    for (const bad& b : {bad{1, 16, 32, 32}, bad{16, 0, 32, 32}, bad{16, 16, 1, 32},
-                         bad{16, 16, 32, -4}}) {
+    struct bad {
+        int32_t in_w, in_h, window_w, window_h;
+    };
+    for (const bad& b :
+         {bad{1, 16, 32, 32}, bad{16, 0, 32, 32}, bad{16, 16, 1, 32}, bad{16, 16, 32, -4}}) {
         resample_geometry g = kernels_test::plain_geometry(b.in_w, b.in_h, 32, 32);
         g.window_width = b.window_w;
         g.window_height = b.window_h;

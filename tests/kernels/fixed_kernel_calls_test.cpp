@@ -88,22 +88,21 @@ TEST_P(FixedKernelCall, FlatPicturesComeOutFlat) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dyadic, FixedKernelCall,
-    ::testing::Values(call_case{RESAMPLE_DYADIC, 2, 2, 4, 4, false},
-                      call_case{RESAMPLE_DYADIC, 2, 2, 16, 16, false},
-                      call_case{RESAMPLE_DYADIC, 1, 1, 8, 8, false},
-                      call_case{RESAMPLE_DYADIC, 3, 5, 24, 40, false},
-                      call_case{RESAMPLE_DYADIC, 45, 37, 90, 74, false},
-                      call_case{RESAMPLE_DYADIC, 17, 1, 136, 8, false},
-                      call_case{RESAMPLE_DYADIC, 90, 74, 45, 37, false},
-                      call_case{RESAMPLE_DYADIC, 136, 8, 17, 1, false},
-                      call_case{RESAMPLE_DYADIC, 16, 16, 2, 2, false},
-                      call_case{RESAMPLE_DYADIC, 45, 37, 180, 148, true}));
+INSTANTIATE_TEST_SUITE_P(Dyadic, FixedKernelCall,
+                         ::testing::Values(call_case{RESAMPLE_DYADIC, 2, 2, 4, 4, false},
+                                           call_case{RESAMPLE_DYADIC, 2, 2, 16, 16, false},
+                                           call_case{RESAMPLE_DYADIC, 1, 1, 8, 8, false},
+                                           call_case{RESAMPLE_DYADIC, 3, 5, 24, 40, false},
+                                           call_case{RESAMPLE_DYADIC, 45, 37, 90, 74, false},
+                                           call_case{RESAMPLE_DYADIC, 17, 1, 136, 8, false},
+                                           call_case{RESAMPLE_DYADIC, 90, 74, 45, 37, false},
+                                           call_case{RESAMPLE_DYADIC, 136, 8, 17, 1, false},
+                                           call_case{RESAMPLE_DYADIC, 16, 16, 2, 2, false},
+                                           call_case{RESAMPLE_DYADIC, 45, 37, 180, 148, true}));
 
 const call_case enlargements[] = {
-    {0, 2, 2, 4, 4, false},      {0, 2, 2, 3, 2, false},     {0, 2, 3, 2, 7, false},
-    {0, 1, 1, 3, 3, false},      {0, 17, 9, 35, 9, false},   {0, 17, 9, 35, 9, true},
+    {0, 2, 2, 4, 4, false},       {0, 2, 2, 3, 2, false},     {0, 2, 3, 2, 7, false},
+    {0, 1, 1, 3, 3, false},       {0, 17, 9, 35, 9, false},   {0, 17, 9, 35, 9, true},
     {0, 100, 50, 150, 75, false}, {0, 31, 17, 33, 47, false}, {0, 16, 16, 33, 17, false},
     {0, 15, 15, 120, 120, false}, {0, 5, 30, 9, 33, true},    {0, 100, 4, 104, 4, false},
 };
@@ -116,14 +115,17 @@ std::vector<call_case> with_method(int32_t method) {
 
 INSTANTIATE_TEST_SUITE_P(Lanczos, FixedKernelCall,
                          ::testing::ValuesIn(with_method(RESAMPLE_LANCZOS)));
-INSTANTIATE_TEST_SUITE_P(Sixtap, FixedKernelCall, ::testing::ValuesIn(with_method(RESAMPLE_SIXTAP)));
+INSTANTIATE_TEST_SUITE_P(Sixtap, FixedKernelCall,
+                         ::testing::ValuesIn(with_method(RESAMPLE_SIXTAP)));
 
 // The dyadic routines scale the sizes the context asked for. With aligned
 // sizes a 720 x 576 -> 360 x 288 reduction would see widths 720 and 368 and
 // run no stage, and an input height of 120 would align to 128 and double to
 // 256 rows against 240 in the buffers.
 TEST(DyadicCall, ScalesTheRequestedSizesNotTheAlignedOnes) {
-    struct sizes { int32_t in_w, in_h, out_w, out_h; };
+    struct sizes {
+        int32_t in_w, in_h, out_w, out_h;
+    };
     for (const sizes& s : {sizes{720, 576, 360, 288}, sizes{176, 120, 352, 240}}) {
         const bool enlarging = s.out_w > s.in_w;
         ctx_ptr ctx = make_context({RESAMPLE_DYADIC, s.in_w, s.in_h, s.out_w, s.out_h, false});
@@ -138,7 +140,8 @@ TEST(DyadicCall, ScalesTheRequestedSizesNotTheAlignedOnes) {
             const int sh = p > 0 ? 1 : 0;
             const int32_t w = s.in_w >> sh, h = s.in_h >> sh;
             kernels_test::work_set work(std::max(s.in_w, s.out_w), std::max(s.in_h, s.out_h));
-            kernels_test::put_block(work.get(), kernels_test::plane_block(picture.primary[p], h, w));
+            kernels_test::put_block(work.get(),
+                                    kernels_test::plane_block(picture.primary[p], h, w));
             if (enlarging) {
                 dyadic_double_plane(work.get(), w, h, p > 0);
                 expected[p] = kernels_test::get_block(work.get(), 2 * h, 2 * w);
@@ -186,9 +189,13 @@ TEST(SixtapCall, LumaDoublingMatchesTheDyadicMethod) {
 // Contexts written by a host without set_param: a dyadic pair that is no
 // factor of 2, 4 or 8, and enlarger windows that cannot divide.
 TEST(FixedKernelCall, RefusesUnusableContextsAndTouchesNothing) {
-    struct bad { int32_t method; int32_t out_w, out_h, window_w, window_h; };
-    for (const bad& b : {bad{RESAMPLE_DYADIC, 48, 32, 48, 32}, bad{RESAMPLE_DYADIC, 32, 48, 32, 48},
-                         bad{RESAMPLE_LANCZOS, 32, 32, 0, 32}, bad{RESAMPLE_SIXTAP, 32, 32, 32, -6}}) {
+    struct bad {
+        int32_t method;
+        int32_t out_w, out_h, window_w, window_h;
+    };
+    for (const bad& b :
+         {bad{RESAMPLE_DYADIC, 48, 32, 48, 32}, bad{RESAMPLE_DYADIC, 32, 48, 32, 48},
+          bad{RESAMPLE_LANCZOS, 32, 32, 0, 32}, bad{RESAMPLE_SIXTAP, 32, 32, 32, -6}}) {
         ctx_ptr ctx(dsp_resample_init(16, 16, 32, 32));
         ASSERT_TRUE(ctx);
         ctx->method = b.method;

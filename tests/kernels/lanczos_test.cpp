@@ -39,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, LanczosLine,
     ::testing::Values(
         line_case{"EqualLengthsCopy", {3, 250, 17, 99, 0, 255}, 6, {3, 250, 17, 99, 0, 255}},
-        line_case{"StepDoubled", {0, 0, 0, 255, 255, 255}, 12,
+        line_case{"StepDoubled",
+                  {0, 0, 0, 255, 255, 255},
+                  12,
                   {0, 6, 0, 0, 0, 127, 255, 255, 255, 248, 255, 254}},
         line_case{"HalfPositionWeights",
                   {128, 128, 128, 128, 128, 255, 128, 128, 128, 128, 128, 128},

@@ -51,11 +51,11 @@ TEST_P(SixtapRow, RowsAndTheirTransposes) {
 // three-quarter value there equals it (213, 213).
 INSTANTIATE_TEST_SUITE_P(
     Examples, SixtapRow,
-    ::testing::Values(
-        row_case{"SixToSixteen", {0, 0, 0, 255, 255, 255},
-                 {0, 8, 4, 0, 0, 0, 64, 191, 255, 255, 255, 251, 247, 255, 255, 255}},
-        row_case{"TwoToEight", {100, 200}, {100, 125, 150, 175, 200, 206, 213, 213}},
-        row_case{"EqualLengthsCopy", {9, 250, 0, 77, 255}, {9, 250, 0, 77, 255}}),
+    ::testing::Values(row_case{"SixToSixteen",
+                               {0, 0, 0, 255, 255, 255},
+                               {0, 8, 4, 0, 0, 0, 64, 191, 255, 255, 255, 251, 247, 255, 255, 255}},
+                      row_case{"TwoToEight", {100, 200}, {100, 125, 150, 175, 200, 206, 213, 213}},
+                      row_case{"EqualLengthsCopy", {9, 250, 0, 77, 255}, {9, 250, 0, 77, 255}}),
     [](const ::testing::TestParamInfo<row_case>& i) { return std::string(i.param.name); });
 
 // An eighth of 7 takes the next whole sample: 3 -> 10 puts output 3 at 72/80,
@@ -85,10 +85,12 @@ TEST(SixtapPlane, LumaDoublingEqualsTheDyadicMethod) {
 }
 
 TEST(SixtapPlane, FlatPlanesStayFlatAtAnyRatio) {
-    struct ratio { int32_t in_w, in_h, out_w, out_h; };
+    struct ratio {
+        int32_t in_w, in_h, out_w, out_h;
+    };
     for (const ratio& r : {ratio{7, 5, 23, 11}, ratio{3, 9, 50, 9}, ratio{16, 2, 17, 61}}) {
-        const block out = scale_plane(block(r.in_h, std::vector<int32_t>(r.in_w, 173)),
-                                      r.out_w, r.out_h);
+        const block out =
+            scale_plane(block(r.in_h, std::vector<int32_t>(r.in_w, 173)), r.out_w, r.out_h);
         EXPECT_EQ(out, block(r.out_h, std::vector<int32_t>(r.out_w, 173)))
             << r.in_w << "x" << r.in_h << " -> " << r.out_w << "x" << r.out_h;
     }
