@@ -39,6 +39,9 @@ const window_case windows[] = {
     {"NarrowerAndShorterThanTheOutput", 20, 12, 24, 14},
 };
 
+void PrintTo(const enlarger& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const window_case& w, std::ostream* os) { *os << w.name; }
+
 class EnlargeWindow : public ::testing::TestWithParam<std::tuple<enlarger, window_case>> {};
 
 // The window-sized result of one plane, computed whole.
