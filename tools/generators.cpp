@@ -37,8 +37,8 @@ void draw_zoneplate(const generator_spec& spec, int64_t index, const plane_set& 
         const double dy = 2.0 * r + 1.0 - cy;
         for (int32_t c = 0; c < cw; ++c) {
             const double dx = 2.0 * c + 1.0 - cx;
-            u[c] = clip_sample(128.0 + 64.0 * std::cos(0.5 * k * dx * dx + motion));
-            v[c] = clip_sample(128.0 + 64.0 * std::cos(0.5 * k * dy * dy - motion));
+            u[c] = clip_sample(128.0 + 40.0 * std::cos(0.5 * k * dx * dx + motion));
+            v[c] = clip_sample(128.0 + 40.0 * std::cos(0.5 * k * dy * dy - motion));
         }
     }
 }
