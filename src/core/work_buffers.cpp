@@ -8,13 +8,13 @@
 
 namespace {
 
-// The element count is formed in 32 bits; a count whose byte size does not
-// fit in 32 bits fails as an allocation that cannot be met, never as a
-// wrapped, smaller request.
-int32_t* allocate_ints(uint32_t count) {
-    const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(int32_t);
+// A set whose byte size does not fit in 32 bits fails as an allocation that
+// cannot be met. The count is formed in 64 bits, so a product of two sizes
+// can never wrap into a smaller request that the routines would overrun.
+int32_t* allocate_ints(uint64_t count) {
+    const uint64_t bytes = count * sizeof(int32_t);
     if (bytes > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
-    return new int32_t[count];
+    return new int32_t[static_cast<size_t>(count)];
 }
 
 void release(int32_t*& array) {
@@ -54,7 +54,8 @@ void allocate_work_buffers(work_buffers& work, int32_t width, int32_t height) {
     free_work_buffers(work);
     work.stride = width;
     const uint32_t line_length = static_cast<uint32_t>(std::max(width, height));
-    work.picture = allocate_ints(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
+    work.picture =
+        allocate_ints(uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height));
     work.line = allocate_ints(line_length);
     work.kernel_table = allocate_ints(kernel_table_size);
     work.aux1 = allocate_ints(line_length);

@@ -40,6 +40,10 @@ TEST(WorkBuffers, ImpossibleSizeRaisesAndLeavesNothingBehind) {
     work_buffers_owner w;
     EXPECT_THROW(allocate_work_buffers(w.set, 60000, 60000), std::bad_alloc);
     EXPECT_EQ(w.set.picture, nullptr);
+    // 65536 x 65536 wraps to 0 in 32 bits: it must fail, not give an empty
+    // picture.
+    EXPECT_THROW(allocate_work_buffers(w.set, 65536, 65536), std::bad_alloc);
+    EXPECT_EQ(w.set.picture, nullptr);
 }
 
 TEST(KernelTable, TellingEntries) {
