@@ -2,6 +2,7 @@
 
 // Phases 9 to 15 of every set are phases 7 to 1 reversed; they are written out
 // so that a kernel row is one lookup.
+// clang-format off
 const int16_t down_filter_table[down_filter_sets][down_filter_phases][down_filter_taps] = {
     {  // set 0
         {  0,   0,   0,   0,   0, 128,   0,   0,   0,   0,   0,   0},
@@ -148,6 +149,7 @@ const int16_t down_filter_table[down_filter_sets][down_filter_phases][down_filte
         {-10,   2,   7,  13,  19,  22,  23,  22,  18,  13,   7,  -8},
     },
 };
+// clang-format on
 
 int32_t select_filter_set(int32_t out_extent, int32_t window_extent) {
     // The ratio tests are products of 32-bit extents; they are formed in 64

@@ -60,9 +60,8 @@ void filter_rows(work_buffers& work, const int16_t (*kernels)[down_filter_taps],
             const uint32_t sum =
                 taps_inside(first, in_cols)
                     ? filter_taps(kernel, [&](int32_t j) { return row[first + j]; })
-                    : filter_taps(kernel, [&](int32_t j) {
-                          return row[clamp_index(first + j, in_cols)];
-                      });
+                    : filter_taps(kernel,
+                                  [&](int32_t j) { return row[clamp_index(first + j, in_cols)]; });
             work.line[n] = static_cast<int32_t>(sum);
         }
         std::copy(work.line, work.line + out_cols, row);

@@ -29,27 +29,31 @@ struct pass_plan {
 // the whole frame and writing a frame or one field of it.
 pass_plan plan_passes(const resample_geometry& g, bool call_bottom_field) {
     pass_plan plan{};
-    const bool two_fields = g.lo_progressive == 0 && g.lo_is_field == 0 &&
-                            g.hi_progressive == 0 && g.hi_is_field == 0;
+    const bool two_fields =
+        g.lo_progressive == 0 && g.lo_is_field == 0 && g.hi_progressive == 0 && g.hi_is_field == 0;
     if (two_fields) {
         plan.count = 2;
         plan.passes[0] = {0, 2, 0, 2, false, false};
         plan.passes[1] = {1, 2, 1, 2, true, false};
         return plan;
     }
+    // The field an interlaced output receives: the input's own field, else
+    // the one the driver names for this frame.
     uint8_t output_field = 0;
     if (g.lo_progressive == 0) {
-        output_field = g.hi_is_field != 0 ? g.hi_bottom_field
-                       : g.lo_is_field != 0 ? g.lo_bottom_field
-                                            : 0;
+        if (g.hi_is_field != 0) {
+            output_field = g.hi_bottom_field;
+        } else if (g.lo_is_field != 0) {
+            output_field = g.lo_bottom_field;
+        }
     }
     plane_pass& pass = plan.passes[0];
     pass.in_first_row = g.hi_is_field == 1 && g.hi_bottom_field == 1 ? 1 : 0;
     pass.in_row_step = g.hi_is_field != 0 ? 2 : 1;
     pass.out_first_row = output_field != 0 ? 1 : 0;
     pass.out_row_step = g.lo_progressive != 0 ? 1 : 2;
-    pass.bottom_field = g.lo_progressive != 0 && g.hi_progressive == 0 ? call_bottom_field
-                                                                      : output_field != 0;
+    pass.bottom_field =
+        g.lo_progressive != 0 && g.hi_progressive == 0 ? call_bottom_field : output_field != 0;
     pass.prefilter = g.hi_progressive == 1 && g.lo_is_field == 1;
     plan.count = 1;
     return plan;
@@ -104,8 +108,7 @@ void layered_downsample_picture(const resample_geometry& g, work_buffers& work,
             const int32_t rows = static_cast<int32_t>(down_plane_input_rows(p, pass.prefilter));
             load_block(work, area, pass.in_first_row, pass.in_row_step, 0, rows, p.in_cols);
             layered_downsample_plane(g, is_chroma, work, pass.bottom_field, pass.prefilter);
-            store_block(work, area, pass.out_first_row, pass.out_row_step, p.out_rows,
-                        p.out_cols);
+            store_block(work, area, pass.out_first_row, pass.out_row_step, p.out_rows, p.out_cols);
         }
     }
 }

@@ -51,8 +51,8 @@ bool multiply_fits(int64_t a, int64_t b, int64_t& product) {
 // the product past 2^31 when the shift has been fitted to the extent), then
 // taken modulo 2^32 as the accumulator's start. False when it does not fit in
 // 64 bits.
-bool start_value(int64_t phase_term, int32_t extent, int32_t scale, int32_t divisor,
-                 int32_t shift, uint32_t& start) {
+bool start_value(int64_t phase_term, int32_t extent, int32_t scale, int32_t divisor, int32_t shift,
+                 uint32_t& start) {
     int64_t numerator = 0;
     if (!multiply_fits(phase_term, extent, numerator) ||
         !multiply_fits(numerator, int64_t{1} << scale, numerator)) {

@@ -25,8 +25,8 @@ struct axis {
 };
 
 void run(work_set& w, const axis& x, const axis& y) {
-    downsample_2d(w.get(), x.out, y.out, x.in, y.in, x.before, y.before, x.after, y.after,
-                  x.shift, y.shift, x.step, y.step, x.init, y.init, x.offset, y.offset);
+    downsample_2d(w.get(), x.out, y.out, x.in, y.in, x.before, y.before, x.after, y.after, x.shift,
+                  y.shift, x.step, y.step, x.init, y.init, x.offset, y.offset);
 }
 
 // Luma positions of a whole-window reduction in -> out at 16 fractional
@@ -145,13 +145,12 @@ TEST_P(Downsample2dRounding, RoundsOnceAtTheEndHalvesUpAndClips) {
     EXPECT_EQ(w.at(0, 0), k.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sums, Downsample2dRounding,
-    ::testing::Values(rounding_case{4, -85, 0, -2, 0},     // 8191
-                      rounding_case{3, -63, 0, 62, 1},     // 8192
-                      rounding_case{4, -56, 0, -60, 2},    // 24576
-                      rounding_case{-1, 0, 0, 0, 0},       // -15129
-                      rounding_case{300, 300, 300, 300, 255}));
+INSTANTIATE_TEST_SUITE_P(Sums, Downsample2dRounding,
+                         ::testing::Values(rounding_case{4, -85, 0, -2, 0},   // 8191
+                                           rounding_case{3, -63, 0, 62, 1},   // 8192
+                                           rounding_case{4, -56, 0, -60, 2},  // 24576
+                                           rounding_case{-1, 0, 0, 0, 0},     // -15129
+                                           rounding_case{300, 300, 300, 300, 255}));
 
 TEST(Downsample2d, EachDirectionChoosesItsOwnSet) {
     // A 4:1 reduction across and none down, on one bright sample at (4, 33).

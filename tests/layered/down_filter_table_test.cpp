@@ -1,10 +1,10 @@
 // The reduction filter bank and the choice of a set from the ratio.
+#include "layered/down_filter_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <limits>
-
-#include "layered/down_filter_table.h"
 
 namespace {
 
@@ -69,9 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(set_case{20, 19, 0}, set_case{21, 19, 1}, set_case{5, 4, 1},
                       set_case{6, 4, 2}, set_case{5, 3, 2}, set_case{6, 3, 3},
                       set_case{200, 100, 3}, set_case{201, 100, 4}, set_case{5, 2, 4},
-                      set_case{20, 7, 5}, set_case{21, 7, 6}, set_case{3, 1, 6},
-                      set_case{15, 4, 6}, set_case{16, 4, 7}, set_case{1, 1, 0},
-                      set_case{-5, 1, 0},
+                      set_case{20, 7, 5}, set_case{21, 7, 6}, set_case{3, 1, 6}, set_case{15, 4, 6},
+                      set_case{16, 4, 7}, set_case{1, 1, 0}, set_case{-5, 1, 0},
                       set_case{std::numeric_limits<int32_t>::max(), 1, 7},
                       set_case{std::numeric_limits<int32_t>::max(),
                                std::numeric_limits<int32_t>::max(), 0}));

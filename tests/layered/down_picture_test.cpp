@@ -49,16 +49,15 @@ TEST(DownPicture, HalvingARampGivesTheMidpoints) {
     ASSERT_EQ(resample(c.get(), p, ow, oh), 0);
     std::vector<uint8_t> expected;
     for (int32_t n = 0; n < 16; ++n) expected.push_back(static_cast<uint8_t>(8 * n + 2));
-    EXPECT_EQ(plane_rows(p.primary[0], 0, 1, 16, 16),
-              down_test::rows_of_bytes(16, expected));
+    EXPECT_EQ(plane_rows(p.primary[0], 0, 1, 16, 16), down_test::rows_of_bytes(16, expected));
 }
 
 TEST(DownPicture, FlatPlanesStayFlatInEveryFieldMode) {
     struct size_case {
         int32_t in_w, in_h, out_w, out_h;
     };
-    const size_case sizes[] = {{176, 144, 88, 72}, {99, 77, 50, 30}, {64, 64, 64, 64},
-                               {320, 96, 20, 6}};
+    const size_case sizes[] = {
+        {176, 144, 88, 72}, {99, 77, 50, 30}, {64, 64, 64, 64}, {320, 96, 20, 6}};
     const uint8_t levels[] = {17, 128, 240};
     for (const size_case& s : sizes) {
         for (int32_t mode = 0; mode <= 5; ++mode) {
@@ -155,7 +154,8 @@ TEST(DownPicture, SingleFieldModesReadOnlyTheirField) {
             }
             std::vector<uint8_t> out;
             for (int i = 0; i < 3; ++i) {
-                const auto rows = plane_rows(p.primary[i], 0, 1, i == 0 ? 32 : 16, i == 0 ? 64 : 32);
+                const auto rows =
+                    plane_rows(p.primary[i], 0, 1, i == 0 ? 32 : 16, i == 0 ? 64 : 32);
                 for (const auto& row : rows) out.insert(out.end(), row.begin(), row.end());
             }
             results.push_back(out);
@@ -188,7 +188,7 @@ TEST(DownPicture, FieldPairsAreReducedIndependently) {
             for (const auto& b : outputs.back().primary)
                 fill(b, [&](int32_t row, int32_t) {
                     return static_cast<uint8_t>(row % 2 == changed_parity ? varying.next()
-                                                                           : fixed.next());
+                                                                          : fixed.next());
                 });
             int32_t ow = 0, oh = 0;
             ASSERT_EQ(resample(c.get(), outputs.back(), ow, oh), 0);
@@ -309,9 +309,8 @@ TEST(DownPicture, OddFieldPairHeightGivesTheLastRowToTheTopField) {
     test::test_picture p = test::make_test_picture(16, 17, 16, 17);
     fill(p.primary[0], [](int32_t row, int32_t) { return static_cast<uint8_t>(10 * row); });
     const auto before = down_test::snapshot(p);
-    const picture_planes planes{{p.primary[0].data(), 16, 17},
-                                {p.primary[1].data(), 8, 8},
-                                {p.primary[2].data(), 8, 8}};
+    const picture_planes planes{
+        {p.primary[0].data(), 16, 17}, {p.primary[1].data(), 8, 8}, {p.primary[2].data(), 8, 8}};
     work_extent need{};
     ASSERT_TRUE(layered_downsample_extent(g, planes, need));
     down_test::work_set w(static_cast<int32_t>(need.width), static_cast<int32_t>(need.height));
@@ -344,8 +343,8 @@ TEST(DownPicture, UnservableGeometryLeavesPlanesAndContextUntouched) {
     auto narrow = make_context(1, 64, 1, 32);
     for (resample_ctx* c : {huge.get(), narrow.get()}) {
         const resample_geometry g = c->geometry;
-        test::test_picture p = test::make_test_picture(g.in_width, g.in_height, g.out_width,
-                                                       g.out_height);
+        test::test_picture p =
+            test::make_test_picture(g.in_width, g.in_height, g.out_width, g.out_height);
         test::rng gen(4);
         test::fill_random(p, gen);
         const auto before = down_test::snapshot(p);
