@@ -60,8 +60,8 @@ bool start_value(int64_t phase_term, int32_t extent, int32_t scale, int32_t divi
     }
     const int64_t half = divisor >> 1;
     if (numerator > std::numeric_limits<int64_t>::max() - half) return false;
-    // |quotient| < 2^63 / divisor; with divisor 1 the rounding term can still
-    // overflow, so it is added modulo 2^32 where only the low bits count.
+    // The rounding term is added modulo 2^32: only the accumulator's 32 bits
+    // count, and the quotient may already fill 64.
     const int64_t quotient = (numerator + half) / divisor;
     start = wrap(quotient) + (uint32_t{1} << (shift - 5));
     return true;
@@ -73,9 +73,9 @@ bool derive_down_plane_parameters(const resample_geometry& g, bool is_chroma, bo
                                   down_plane_parameters& out) {
     const int32_t t = is_chroma ? 2 : 1;
     // Chroma phases in quarters of a chroma sample; luma sits at phase 0.
-    int64_t cxl = is_chroma ? g.out_chroma_phase_x : 0;
+    const int64_t cxl = is_chroma ? g.out_chroma_phase_x : 0;
     int64_t cyl = is_chroma ? g.out_chroma_phase_y : 0;
-    int64_t cxh = is_chroma ? g.in_chroma_phase_x : 0;
+    const int64_t cxh = is_chroma ? g.in_chroma_phase_x : 0;
     int64_t cyh = is_chroma ? g.in_chroma_phase_y : 0;
 
     const int32_t ow = g.out_width / t;
