@@ -9,9 +9,9 @@ struct named_siting {
 };
 
 const named_siting sitings[] = {
-    {"center", "420jpeg", {0, 0}},   {"left", "420mpeg2", {-1, 0}},
+    {"center", "420jpeg", {0, 0}},     {"left", "420mpeg2", {-1, 0}},
     {"topleft", "420paldv", {-1, -1}}, {"top", nullptr, {0, -1}},
-    {"bottomleft", nullptr, {-1, 1}}, {"bottom", nullptr, {0, 1}},
+    {"bottomleft", nullptr, {-1, 1}},  {"bottom", nullptr, {0, 1}},
 };
 
 }  // namespace

@@ -33,8 +33,7 @@ picture_size parse_size(const std::string& option, const std::string& text) {
     const std::vector<std::string> parts = split(text, 'x');
     int64_t w = 0, h = 0;
     if (parts.size() != 2 || !parse_int(parts[0], 1, y4m_max_dimension, w) ||
-        !parse_int(parts[1], 1, y4m_max_dimension, h) ||
-        w * h > y4m_max_luma_samples)
+        !parse_int(parts[1], 1, y4m_max_dimension, h) || w * h > y4m_max_luma_samples)
         fail_usage(option + ": bad size '" + text + "' (expected WxH, 1 to " +
                    std::to_string(y4m_max_dimension) + " each, at most " +
                    std::to_string(y4m_max_luma_samples) + " samples)");
@@ -69,8 +68,10 @@ int32_t parse_method(const std::string& text) {
     static const struct {
         const char* name;
         int32_t method;
-    } methods[] = {{"generic", RESAMPLE_GENERIC}, {"dyadic", RESAMPLE_DYADIC},
-                   {"crop", RESAMPLE_CROP},       {"lanczos", RESAMPLE_LANCZOS},
+    } methods[] = {{"generic", RESAMPLE_GENERIC},
+                   {"dyadic", RESAMPLE_DYADIC},
+                   {"crop", RESAMPLE_CROP},
+                   {"lanczos", RESAMPLE_LANCZOS},
                    {"sixtap", RESAMPLE_SIXTAP}};
     for (const auto& m : methods)
         if (text == m.name) return m.method;

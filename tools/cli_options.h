@@ -26,14 +26,14 @@ struct window_spec {
 enum class progress_mode { automatic, always, never };
 
 struct tool_options {
-    std::string input_path;  // "-" for stdin; empty with --generate
-    std::string output_path; // "-" for stdout
+    std::string input_path;   // "-" for stdin; empty with --generate
+    std::string output_path;  // "-" for stdout
     bool generate = false;
     generator_spec generator;
 
     bool have_size = false;  // without -s the output keeps the input size
     picture_size size;
-    int32_t method = 0;      // RESAMPLE_*
+    int32_t method = 0;  // RESAMPLE_*
     bool have_window = false;
     window_spec window;
     int32_t level = 0;
@@ -47,7 +47,7 @@ struct tool_options {
 
     bool have_input_size = false;  // raw input
     picture_size input_size;
-    bool have_interlace = false;   // overrides the input's interlacing
+    bool have_interlace = false;  // overrides the input's interlacing
     field_order interlace = field_order::progressive;
     bool have_rate = false;
     y4m_ratio rate;
@@ -56,7 +56,7 @@ struct tool_options {
 
     bool y4m_output = false;  // --y4m, or an OUTPUT ending in .y4m
     bool keep_aligned = false;
-    int threads = 0;          // 0: one per processor
+    int threads = 0;  // 0: one per processor
     progress_mode progress = progress_mode::automatic;
     bool quiet = false;
     bool stats = false;

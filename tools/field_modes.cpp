@@ -21,9 +21,12 @@ const named_request requests[] = {
 };
 
 const field_request by_number[] = {
-    field_request::progressive,          field_request::interlaced,
-    field_request::top_field,            field_request::bottom_field,
-    field_request::frames_to_fields_tff, field_request::frames_to_fields_bff,
+    field_request::progressive,
+    field_request::interlaced,
+    field_request::top_field,
+    field_request::bottom_field,
+    field_request::frames_to_fields_tff,
+    field_request::frames_to_fields_bff,
 };
 
 }  // namespace
@@ -80,8 +83,9 @@ bool resolve_field_mode(field_request request, field_order input_order, bool enl
         case field_request::frames_to_fields_tff:
         case field_request::frames_to_fields_bff:
             if (enlarging) {
-                error = "frames-to-fields makes one interlaced frame of two frames only when "
-                        "the output is not larger than the input";
+                error =
+                    "frames-to-fields makes one interlaced frame of two frames only when "
+                    "the output is not larger than the input";
                 return false;
             }
             plan.mode = request == field_request::frames_to_fields_bff ? 5 : 4;
@@ -91,8 +95,9 @@ bool resolve_field_mode(field_request request, field_order input_order, bool enl
         case field_request::fields_to_frames_tff:
         case field_request::fields_to_frames_bff:
             if (!enlarging) {
-                error = "fields-to-frames makes two frames of one interlaced frame only when the "
-                        "output is larger than the input in at least one direction";
+                error =
+                    "fields-to-frames makes two frames of one interlaced frame only when the "
+                    "output is larger than the input in at least one direction";
                 return false;
             }
             plan.mode = request == field_request::fields_to_frames_bff ? 5 : 4;

@@ -26,10 +26,10 @@ bool parse_field_request(const std::string& name, field_request& request);
 const char* field_mode_names();
 
 struct field_plan {
-    int32_t mode = 0;            // the library's field_mode, 0 to 5
+    int32_t mode = 0;  // the library's field_mode, 0 to 5
     field_order output_order = field_order::progressive;
-    int frames_in = 1;           // input frames per call (2: two frames become one)
-    int frames_out = 1;          // output frames per call (2: one frame becomes two)
+    int frames_in = 1;              // input frames per call (2: two frames become one)
+    int frames_out = 1;             // output frames per call (2: one frame becomes two)
     bool input_interlaced = false;  // the picture handed to the library is an interlaced frame
 };
 

@@ -87,13 +87,17 @@ int64_t run_pipeline(const pipeline_setup& setup, const pipeline_io& io) {
     const bool two_buffers = plan.fields.frames_in == 2 || plan.fields.frames_out == 2;
     const int64_t slot_bytes =
         picture_buffer_bytes(plan.buffer_width, plan.buffer_height, two_buffers);
-    // Two slots per worker keep every worker busy while the oldest job is
-    // written and the next one read; the budget caps that for huge pictures.
-    int64_t slot_count = 2 * int64_t{setup.threads};
-    if (slot_count * slot_bytes > setup.memory_budget)
-        slot_count = setup.memory_budget / slot_bytes;
-    if (slot_count < 1) slot_count = 1;
-    const int workers = static_cast<int>(slot_count < setup.threads ? slot_count : setup.threads);
+    // Each worker costs the library's work set (about four bytes per sample
+    // of the larger picture) and two job slots, which keep it busy while the
+    // oldest job is written and the next one read. The budget caps the number
+    // of workers for huge pictures; one worker with one slot always runs.
+    const int64_t work_set_bytes = 4 * int64_t{plan.buffer_width} * plan.buffer_height;
+    const int64_t worker_bytes = work_set_bytes + 2 * slot_bytes;
+    int64_t workers64 = setup.memory_budget / worker_bytes;
+    if (workers64 > setup.threads) workers64 = setup.threads;
+    if (workers64 < 1) workers64 = 1;
+    const int workers = static_cast<int>(workers64);
+    const int64_t slot_count = worker_bytes > setup.memory_budget ? 1 : 2 * workers64;
 
     std::vector<std::unique_ptr<job_slot>> slots;
     std::vector<job_slot*> free_slots;

@@ -17,14 +17,14 @@ struct frame_job {
     picture_buffers buffers;
     int64_t first_frame = 0;  // input frame number of the job's first frame, from 1
     call_result result;
-    std::string error;        // set by the worker when the call failed
+    std::string error;  // set by the worker when the call failed
 };
 
 struct pipeline_setup {
     const resample_plan* plan = nullptr;
     std::string input_name;  // for messages
     int threads = 1;
-    int64_t memory_budget = int64_t{512} << 20;  // bytes for the job slots
+    int64_t memory_budget = int64_t{1} << 30;  // bytes for workers and job slots
 };
 
 struct pipeline_io {

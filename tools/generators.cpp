@@ -98,9 +98,8 @@ bool parse_generator_spec(const std::string& text, generator_spec& spec, std::st
     }
     if (first == std::string::npos) return true;
     const size_t second = text.find(':', first + 1);
-    const std::string size = text.substr(first + 1, second == std::string::npos
-                                                         ? std::string::npos
-                                                         : second - first - 1);
+    const std::string size = text.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     const size_t x = size.find('x');
     int64_t w = 0, h = 0;
     if (x == std::string::npos || !parse_int(size.substr(0, x), 2, 4096, w) ||

@@ -29,8 +29,8 @@ context_owner make_context(const library_settings& s, std::string& error) {
         g.window_width = s.window.width;
         g.window_height = s.window.height;
     }
-    const int32_t rc = dsp_resample_set_param(ctx.get(), s.in_width, s.in_height, s.out_width,
-                                              s.out_height);
+    const int32_t rc =
+        dsp_resample_set_param(ctx.get(), s.in_width, s.in_height, s.out_width, s.out_height);
     if (rc != 0) {
         error = "the library refused these settings (dsp_resample_set_param returned " +
                 std::to_string(rc) + ")";
@@ -55,9 +55,9 @@ call_result probe_library(const resample_plan& plan) {
     std::string error;
     context_owner ctx = make_context(s, error);
     if (!ctx) fail_usage(error + " for " + what);
-    picture_buffers buffers = make_picture_buffers(plan.buffer_width, plan.buffer_height,
-                                                   plan.fields.frames_in == 2 ||
-                                                       plan.fields.frames_out == 2);
+    picture_buffers buffers =
+        make_picture_buffers(plan.buffer_width, plan.buffer_height,
+                             plan.fields.frames_in == 2 || plan.fields.frames_out == 2);
     for (int i = 0; i < 3; ++i) {
         std::memset(buffers.primary[i].data(), 128, buffers.primary[i].size());
         if (!buffers.secondary[i].empty())

@@ -53,9 +53,7 @@ plane_set planes_of(std::vector<uint8_t> (&buffers)[3], int32_t width, int32_t h
 
 plane_set primary_planes(picture_buffers& b) { return planes_of(b.primary, b.width, b.height); }
 
-plane_set secondary_planes(picture_buffers& b) {
-    return planes_of(b.secondary, b.width, b.height);
-}
+plane_set secondary_planes(picture_buffers& b) { return planes_of(b.secondary, b.width, b.height); }
 
 yuv_picture picture_descriptor(picture_buffers& b) {
     const plane_set p = primary_planes(b);
@@ -74,8 +72,7 @@ yuv_picture picture_descriptor(picture_buffers& b) {
 void fill_beyond_picture(const plane_set& planes, int32_t width, int32_t height, bool interlaced) {
     fill_plane_beyond(planes.plane[0], width, height, interlaced);
     for (int i = 1; i < 3; ++i)
-        fill_plane_beyond(planes.plane[i], chroma_extent(width), chroma_extent(height),
-                          interlaced);
+        fill_plane_beyond(planes.plane[i], chroma_extent(width), chroma_extent(height), interlaced);
 }
 
 void fill_beyond_picture_grey(const plane_set& planes, int32_t width, int32_t height) {

@@ -37,8 +37,8 @@ bool write_png(const std::string& path, const rgb_image& image, std::string& err
     }
     std::vector<png_bytep> rows(static_cast<size_t>(image.height));
     for (int32_t r = 0; r < image.height; ++r)
-        rows[static_cast<size_t>(r)] = const_cast<png_bytep>(
-            image.pixels.data() + static_cast<size_t>(r) * image.width * 3);
+        rows[static_cast<size_t>(r)] =
+            const_cast<png_bytep>(image.pixels.data() + static_cast<size_t>(r) * image.width * 3);
     // volatile: its value must survive the longjmp back to setjmp.
     volatile bool ok = false;
     if (setjmp(png_jmpbuf(png)) == 0) {

@@ -59,12 +59,18 @@ void check_window(const tool_options& o, const stream_format& in, int32_t out_w,
 
 const char* method_name(int32_t method) {
     switch (method) {
-        case RESAMPLE_GENERIC: return "generic";
-        case RESAMPLE_DYADIC: return "dyadic";
-        case RESAMPLE_CROP: return "crop";
-        case RESAMPLE_LANCZOS: return "lanczos";
-        case RESAMPLE_SIXTAP: return "sixtap";
-        default: return "unknown";
+        case RESAMPLE_GENERIC:
+            return "generic";
+        case RESAMPLE_DYADIC:
+            return "dyadic";
+        case RESAMPLE_CROP:
+            return "crop";
+        case RESAMPLE_LANCZOS:
+            return "lanczos";
+        case RESAMPLE_SIXTAP:
+            return "sixtap";
+        default:
+            return "unknown";
     }
 }
 
@@ -93,17 +99,19 @@ resample_plan make_plan(const tool_options& o, const stream_format& input) {
     lib.out_siting = o.have_out_siting ? o.out_siting : in.siting;
     p.enlarging = lib.in_width < lib.out_width || lib.in_height < lib.out_height;
 
-    const bool scaling_method = o.method == RESAMPLE_DYADIC || o.method == RESAMPLE_LANCZOS ||
-                                o.method == RESAMPLE_SIXTAP;
+    const bool scaling_method =
+        o.method == RESAMPLE_DYADIC || o.method == RESAMPLE_LANCZOS || o.method == RESAMPLE_SIXTAP;
     if ((o.method == RESAMPLE_LANCZOS || o.method == RESAMPLE_SIXTAP) &&
         (in.width > out_w || in.height > out_h))
-        fail_usage(method + " only enlarges: the output must be at least the input size in "
-                   "both directions (" + sizes + ")");
+        fail_usage(method +
+                   " only enlarges: the output must be at least the input size in "
+                   "both directions (" +
+                   sizes + ")");
     if (o.method == RESAMPLE_DYADIC) {
-        const bool ok = p.enlarging ? dyadic_factor_ok(lib.out_width, lib.out_height,
-                                                       lib.in_width, lib.in_height)
-                                    : dyadic_factor_ok(lib.in_width, lib.in_height,
-                                                       lib.out_width, lib.out_height);
+        const bool ok =
+            p.enlarging
+                ? dyadic_factor_ok(lib.out_width, lib.out_height, lib.in_width, lib.in_height)
+                : dyadic_factor_ok(lib.in_width, lib.in_height, lib.out_width, lib.out_height);
         if (!ok)
             fail_usage("--method dyadic needs one factor of 1, 2, 4 or 8 in both directions (" +
                        sizes + ")");
@@ -134,9 +142,10 @@ resample_plan make_plan(const tool_options& o, const stream_format& input) {
             // Padding places the input at the window's position; the library
             // takes only that position, the window being the input itself.
             if (w.width != in.width || w.height != in.height)
-                fail_usage("--method crop enlarging pads the input into a grey picture: the "
-                           "--window size must be the input size (" +
-                           size_text(in.width, in.height) + ")");
+                fail_usage(
+                    "--method crop enlarging pads the input into a grey picture: the "
+                    "--window size must be the input size (" +
+                    size_text(in.width, in.height) + ")");
             check_window(o, in, out_w, out_h, true);
             lib.window_position_only = true;
         } else {

@@ -22,7 +22,7 @@ struct library_settings {
     int32_t level = 0;
     chroma_siting in_siting;
     chroma_siting out_siting;
-    bool window_override = false;  // window_mode 2 with `window`
+    bool window_override = false;       // window_mode 2 with `window`
     bool window_position_only = false;  // only window_left and window_top
     window_spec window;
 };
@@ -34,7 +34,7 @@ struct resample_plan {
     field_plan fields;
     bool enlarging = false;
     bool pad_with_grey = false;  // fill beyond the input with grey, not its edges
-    int32_t buffer_width = 0;  // the buffer contract's larger picture
+    int32_t buffer_width = 0;    // the buffer contract's larger picture
     int32_t buffer_height = 0;
 };
 

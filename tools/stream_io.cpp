@@ -46,6 +46,14 @@ void open_input(const std::string& path, input_stream& in) {
     }
 }
 
+bool is_input_file(const input_stream& in, const std::string& path) {
+    struct stat a, b;
+    if (in.file == nullptr || path == "-" || fstat(fileno(in.file), &a) != 0 ||
+        stat(path.c_str(), &b) != 0)
+        return false;
+    return S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 void open_output(const std::string& path, output_stream& out) {
     if (path == "-") {
         out.name = "stdout";
@@ -81,8 +89,8 @@ size_t peek_bytes(input_stream& in, uint8_t* data, size_t n) {
         in.lookahead_pos = 0;
     }
     if (in.lookahead_size < n) {
-        in.lookahead_size += std::fread(in.lookahead + in.lookahead_size, 1,
-                                        n - in.lookahead_size, in.file);
+        in.lookahead_size +=
+            std::fread(in.lookahead + in.lookahead_size, 1, n - in.lookahead_size, in.file);
         if (in.lookahead_size < n && std::ferror(in.file)) fail_io(in.name, "read error", errno);
     }
     const size_t have = in.lookahead_size < n ? in.lookahead_size : n;

@@ -7,7 +7,7 @@
 #include <string>
 
 struct input_stream {
-    std::string name;      // for messages: the path, or "stdin"
+    std::string name;  // for messages: the path, or "stdin"
     FILE* file = nullptr;
     bool owned = false;    // closed on destruction
     int64_t size = -1;     // size of a regular file, -1 when unknown
@@ -35,6 +35,10 @@ struct output_stream {
 };
 
 void open_input(const std::string& path, input_stream& in);
+
+// True when `path` names the file the input reads, which opening it for
+// writing would destroy.
+bool is_input_file(const input_stream& in, const std::string& path);
 void open_output(const std::string& path, output_stream& out);
 
 // Reads up to n bytes; fewer only at the end of the stream.

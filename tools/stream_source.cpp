@@ -19,11 +19,11 @@ void open_stream_input(const tool_options& o, stream_source& s) {
     if (input_is_y4m(s.stream) || looks_y4m) {
         const y4m_stream_header h = read_y4m_stream_header(s.stream);
         if (h.interlace == y4m_interlace::mixed && !o.have_interlace)
-            fail_input(s.name + ": mixed interlacing (Im) is not supported; give --interlace to "
-                                "treat every frame alike");
+            fail_input(s.name +
+                       ": mixed interlacing (Im) is not supported; give --interlace to "
+                       "treat every frame alike");
         s.format = format_from_y4m(h);
-        if (o.have_input_size &&
-            (o.input_size.width != h.width || o.input_size.height != h.height))
+        if (o.have_input_size && (o.input_size.width != h.width || o.input_size.height != h.height))
             fail_usage("--input-size " + size_text(o.input_size.width, o.input_size.height) +
                        " does not match the Y4M header of " + s.name + " (" +
                        size_text(h.width, h.height) + ")");

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-constexpr int exit_usage = 2;  // bad command line; the message points to --help
-constexpr int exit_failed = 1; // bad input, refused sizes, I/O or processing errors
+constexpr int exit_usage = 2;   // bad command line; the message points to --help
+constexpr int exit_failed = 1;  // bad input, refused sizes, I/O or processing errors
 
 struct tool_failure : std::runtime_error {
     int exit_code;

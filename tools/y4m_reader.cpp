@@ -37,8 +37,8 @@ bool find_line(const uint8_t* data, size_t size, const char* what, size_t& line_
     const void* newline = std::memchr(data, '\n', limit);
     if (newline == nullptr) {
         error = size >= y4m_max_header_bytes
-                    ? std::string(what) + " longer than " +
-                          std::to_string(y4m_max_header_bytes) + " bytes (no end of line)"
+                    ? std::string(what) + " longer than " + std::to_string(y4m_max_header_bytes) +
+                          " bytes (no end of line)"
                     : std::string(what) + " is cut off (no end of line)";
         return false;
     }
@@ -106,12 +106,23 @@ bool parse_token(const uint8_t* token, size_t length, y4m_stream_header& h, std:
         case 'I':
             if (value_length == 1) {
                 switch (value[0]) {
-                    case '?': h.interlace = y4m_interlace::unknown; return true;
-                    case 'p': h.interlace = y4m_interlace::progressive; return true;
-                    case 't': h.interlace = y4m_interlace::top_first; return true;
-                    case 'b': h.interlace = y4m_interlace::bottom_first; return true;
-                    case 'm': h.interlace = y4m_interlace::mixed; return true;
-                    default: break;
+                    case '?':
+                        h.interlace = y4m_interlace::unknown;
+                        return true;
+                    case 'p':
+                        h.interlace = y4m_interlace::progressive;
+                        return true;
+                    case 't':
+                        h.interlace = y4m_interlace::top_first;
+                        return true;
+                    case 'b':
+                        h.interlace = y4m_interlace::bottom_first;
+                        return true;
+                    case 'm':
+                        h.interlace = y4m_interlace::mixed;
+                        return true;
+                    default:
+                        break;
                 }
             }
             error = "bad interlacing token " + shown + " (expected Ip, It, Ib, Im or I?)";
@@ -173,12 +184,12 @@ y4m_header_result parse_y4m_stream_header(const uint8_t* data, size_t size) {
         pos = end;
     }
     if (!have_width || !have_height) {
-        result.error = have_width ? "stream header has no height (H)" : "stream header has no width (W)";
+        result.error =
+            have_width ? "stream header has no height (H)" : "stream header has no width (W)";
         return result;
     }
     if (h.width < 1 || h.height < 1 || h.width > y4m_max_dimension ||
-        h.height > y4m_max_dimension ||
-        int64_t{h.width} * h.height > y4m_max_luma_samples) {
+        h.height > y4m_max_dimension || int64_t{h.width} * h.height > y4m_max_luma_samples) {
         result.error = "picture size " + std::to_string(h.width) + "x" + std::to_string(h.height) +
                        " is out of range (1 to " + std::to_string(y4m_max_dimension) +
                        " per side, at most " + std::to_string(y4m_max_luma_samples) + " samples)";

@@ -32,11 +32,11 @@ struct y4m_ratio {
 struct y4m_stream_header {
     int32_t width = 0;
     int32_t height = 0;
-    y4m_ratio frame_rate;                     // F, 0:0 when absent
-    y4m_ratio aspect;                         // A, 0:0 when absent or unknown
+    y4m_ratio frame_rate;                              // F, 0:0 when absent
+    y4m_ratio aspect;                                  // A, 0:0 when absent or unknown
     y4m_interlace interlace = y4m_interlace::unknown;  // I, unknown when absent
-    std::string chroma_tag;                   // C value ("420jpeg", ...); empty when absent
-    std::vector<std::string> extensions;      // X tokens, without the leading X
+    std::string chroma_tag;               // C value ("420jpeg", ...); empty when absent
+    std::vector<std::string> extensions;  // X tokens, without the leading X
 };
 
 struct y4m_header_result {

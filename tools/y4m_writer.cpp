@@ -4,11 +4,16 @@ namespace {
 
 char interlace_letter(y4m_interlace interlace) {
     switch (interlace) {
-        case y4m_interlace::progressive: return 'p';
-        case y4m_interlace::top_first: return 't';
-        case y4m_interlace::bottom_first: return 'b';
-        case y4m_interlace::mixed: return 'm';
-        case y4m_interlace::unknown: break;
+        case y4m_interlace::progressive:
+            return 'p';
+        case y4m_interlace::top_first:
+            return 't';
+        case y4m_interlace::bottom_first:
+            return 'b';
+        case y4m_interlace::mixed:
+            return 'm';
+        case y4m_interlace::unknown:
+            break;
     }
     return '?';
 }

@@ -31,8 +31,8 @@ rgb_image read_preview(const std::string& path, long frame) {
     open_input(path, in);
     const y4m_stream_header h = read_y4m_stream_header(in);
     const frame_layout layout{true, h.width, h.height};
-    picture_buffers buffers = make_picture_buffers(h.width + (h.width & 1),
-                                                   h.height + (h.height & 1), false);
+    picture_buffers buffers =
+        make_picture_buffers(h.width + (h.width & 1), h.height + (h.height & 1), false);
     const plane_set planes = primary_planes(buffers);
     for (long i = 0; i <= frame; ++i)
         if (!read_frame(in, layout, planes, i + 1))

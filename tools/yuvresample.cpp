@@ -50,6 +50,8 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
         plan.output.height = std::min(probe.reported_height, plan.buffer_height);
     }
 
+    if (!source.generated && is_input_file(source.stream, o.output_path))
+        fail_usage(o.output_path + ": OUTPUT is the INPUT file");
     open_output(o.output_path, out);
     const frame_layout out_layout{o.y4m_output, plan.output.width, plan.output.height};
     if (o.y4m_output) {
@@ -110,13 +112,12 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     if (o.stats) {
         const double seconds = elapsed_seconds(meter);
         const double frames = static_cast<double>(source.frames_read);
-        std::fprintf(stderr,
-                     "yuvresample: stats: %lld frames in, %lld frames out, %.3f ms per input "
-                     "frame, %.1f input frames per second\n",
-                     static_cast<long long>(source.frames_read),
-                     static_cast<long long>(frames_written),
-                     frames > 0 ? 1000.0 * seconds / frames : 0.0,
-                     seconds > 0 ? frames / seconds : 0.0);
+        std::fprintf(
+            stderr,
+            "yuvresample: stats: %lld frames in, %lld frames out, %.3f ms per input "
+            "frame, %.1f input frames per second\n",
+            static_cast<long long>(source.frames_read), static_cast<long long>(frames_written),
+            frames > 0 ? 1000.0 * seconds / frames : 0.0, seconds > 0 ? frames / seconds : 0.0);
     }
 }
 

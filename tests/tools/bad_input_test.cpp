@@ -18,7 +18,7 @@ struct bad_case {
     const char* input;      // file content; "@y4m" for a good 64x48 stream
     const char* arguments;  // before INPUT OUTPUT
     int exit_code;
-    const char* message;    // must appear in stderr
+    const char* message;  // must appear in stderr
 };
 
 // Failures name the case instead of dumping its bytes.
@@ -30,8 +30,8 @@ TEST_P(BadInput, FailsWithOneClearLine) {
     const bad_case& c = GetParam();
     const std::string in = scratch_path("in.y4m"), out = scratch_path("out.y4m");
     const std::string content = c.input;
-    write_file(in, content == "@y4m" ? y4m_stream(64, 48, "F25:1", {make_frame(64, 48, 1)})
-                                     : content);
+    write_file(in,
+               content == "@y4m" ? y4m_stream(64, 48, "F25:1", {make_frame(64, 48, 1)}) : content);
     const run_result r = run_tool(std::string(c.arguments) + " " + in + " " + out);
     EXPECT_EQ(r.exit_code, c.exit_code) << r.stderr_text;
     EXPECT_NE(r.stderr_text.find(c.message), std::string::npos) << r.stderr_text;

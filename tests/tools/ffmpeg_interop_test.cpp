@@ -24,7 +24,7 @@ struct interop_case {
 void PrintTo(const interop_case& c, std::ostream* os) { *os << c.name; }
 
 class FfmpegInterop : public testing::TestWithParam<interop_case> {
-protected:
+  protected:
     void SetUp() override {
         if (!have_program("ffmpeg") || !have_program("ffprobe"))
             GTEST_SKIP() << "ffmpeg or ffprobe not installed";
@@ -34,14 +34,16 @@ protected:
 std::string probe_command(const std::string& input) {
     return "ffprobe -v error -count_frames -show_entries "
            "stream=width,height,nb_read_frames,field_order,chroma_location,r_frame_rate "
-           "-of compact=p=0 " + input;
+           "-of compact=p=0 " +
+           input;
 }
 
 TEST_P(FfmpegInterop, ProbedResultMatches) {
     const interop_case& c = GetParam();
     const std::string in = scratch_path("in.y4m"), out = scratch_path("out.y4m");
-    const std::string make = std::string("ffmpeg -nostdin -v error -y -f lavfi -i "
-                                         "testsrc2=size=128x96:rate=25 -frames:v 4 -vf setfield=") +
+    const std::string make = std::string(
+                                 "ffmpeg -nostdin -v error -y -f lavfi -i "
+                                 "testsrc2=size=128x96:rate=25 -frames:v 4 -vf setfield=") +
                              c.field + " -chroma_sample_location " + c.location +
                              " -pix_fmt yuv420p " + in;
     ASSERT_EQ(run_shell(make).exit_code, 0) << "ffmpeg failed";
@@ -86,8 +88,10 @@ TEST(FfmpegPipes, FromAndToFfmpeg) {
     const run_result r = run_shell(
         "ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=160x120:rate=30 -frames:v 5 "
         "-pix_fmt yuv420p -f yuv4mpegpipe - | " +
-        tool_command() + " -q -s 80x60 --y4m - - | ffmpeg -nostdin -v error -y -f yuv4mpegpipe "
-                         "-i - -f yuv4mpegpipe " + out);
+        tool_command() +
+        " -q -s 80x60 --y4m - - | ffmpeg -nostdin -v error -y -f yuv4mpegpipe "
+        "-i - -f yuv4mpegpipe " +
+        out);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const std::string probed = scratch_path("probe.txt");
     ASSERT_EQ(run_shell(probe_command(out) + " > " + probed).exit_code, 0);

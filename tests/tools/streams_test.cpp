@@ -11,7 +11,7 @@ namespace {
 using namespace tooltest;
 
 class Streams : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (int i = 0; i < 3; ++i) frames.push_back(make_frame(33, 17, i + 11));
         in_y4m = scratch_path("in.y4m");

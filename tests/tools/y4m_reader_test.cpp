@@ -1,11 +1,11 @@
 // The stream parser on memory buffers: what it takes from good headers and
 // how it names what is wrong with bad ones.
+#include "y4m_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
-
-#include "y4m_reader.h"
 
 namespace {
 
@@ -120,8 +120,8 @@ TEST(Y4mReader, FrameHeaders) {
                  {"FRAM", false, 0},
                  {"FRAME", false, 0}};
     for (const auto& c : cases) {
-        const y4m_frame_header_result r = parse_y4m_frame_header(
-            reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
+        const y4m_frame_header_result r =
+            parse_y4m_frame_header(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
         EXPECT_EQ(r.ok, c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(r.consumed, c.consumed) << c.text;
