@@ -33,8 +33,8 @@ void field_postfilter(work_buffers& work, const postfilter_params& p) {
             continue;
         }
         for (int32_t j = 0; j < rows; ++j) {
-            const bool inside = (j >= rows_from && j < rows_to) ||
-                                (j == doubled && p.last_row_in_window != 0);
+            const bool inside =
+                (j >= rows_from && j < rows_to) || (j == doubled && p.last_row_in_window != 0);
             if (!inside) {
                 line[j] = 128;
             } else if (s == 1 && (j & 1) == b) {

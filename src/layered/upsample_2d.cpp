@@ -38,7 +38,8 @@ int32_t tap_sum(int32_t position, int32_t last, Sample at) {
     }
     const int32_t* taps = up_luma_table[k];
     int32_t sum = 0;
-    for (int32_t t = 0; t < up_luma_tap_count; ++t) sum += taps[t] * at(clamp_index(i - 1 + t, last));
+    for (int32_t t = 0; t < up_luma_tap_count; ++t)
+        sum += taps[t] * at(clamp_index(i - 1 + t, last));
     return sum;
 }
 
@@ -100,8 +101,8 @@ void filter_columns(work_buffers& work, const upsample_2d_params& p) {
             const int32_t position = j < p.origin_y
                                          ? position_signed(accumulator, shift, p.offset_y)
                                          : position_logical(accumulator, shift, p.offset_y);
-            const int32_t sum = tap_sum<chroma>(position, last,
-                                                [column, stride](int32_t r) { return column[r * stride]; });
+            const int32_t sum = tap_sum<chroma>(
+                position, last, [column, stride](int32_t r) { return column[r * stride]; });
             // Arithmetic shift: halves round up, negative values are floored.
             line[m] = (sum + 512) >> 10;
         }

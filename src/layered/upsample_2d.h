@@ -20,10 +20,10 @@ struct upsample_2d_params {
     int32_t top_margin;
     int32_t right_margin;
     int32_t bottom_margin;
-    int32_t shift_x;  // 4 .. 31
-    int32_t shift_y;  // 4 .. 31
-    uint32_t step_x;  // accumulator increment per output column
-    uint32_t step_y;  // accumulator increment per output row
+    int32_t shift_x;   // 4 .. 31
+    int32_t shift_y;   // 4 .. 31
+    uint32_t step_x;   // accumulator increment per output column
+    uint32_t step_y;   // accumulator increment per output row
     int32_t origin_x;  // output column where the accumulator equals start_x
     int32_t origin_y;  // output row where it equals start_y; rows above shift arithmetically
     uint32_t start_x;

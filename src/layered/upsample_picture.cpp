@@ -67,13 +67,22 @@ void for_each_pass(const resample_geometry& g, uint8_t bottom_field, Visit visit
             for (uint8_t b = 0; b < 2; ++b) {
                 // An odd plane height leaves its last row to the top field.
                 const int32_t rows = b == 0 ? out_rows - (out_rows >> 1) : out_rows >> 1;
-                visit(up_pass{plane, {chroma, b, 0, 1, static_cast<uint8_t>(b == 0 ? 1 : 0)},
-                              b, 2, b, 2, rows});
+                visit(up_pass{plane,
+                              {chroma, b, 0, 1, static_cast<uint8_t>(b == 0 ? 1 : 0)},
+                              b,
+                              2,
+                              b,
+                              2,
+                              rows});
             }
         } else {
             const uint8_t last_row = l.postfilter != 0 && l.double_rows != 0 ? 1 : 0;
-            visit(up_pass{plane, {chroma, l.bottom, l.postfilter, l.double_rows, last_row},
-                          l.load_offset, l.load_step, l.store_offset, l.store_step,
+            visit(up_pass{plane,
+                          {chroma, l.bottom, l.postfilter, l.double_rows, last_row},
+                          l.load_offset,
+                          l.load_step,
+                          l.store_offset,
+                          l.store_step,
                           out_rows / l.store_step});
         }
     }
@@ -85,8 +94,7 @@ const plane_area& area_of(const picture_planes& planes, int32_t plane) {
 
 }  // namespace
 
-bool layered_upsample_extent(const resample_geometry& g, const picture_planes&,
-                             work_extent& need) {
+bool layered_upsample_extent(const resample_geometry& g, const picture_planes&, work_extent& need) {
     // The sizes do not depend on which field a call takes.
     bool ok = true;
     int64_t cols = 1;

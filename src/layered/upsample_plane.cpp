@@ -21,8 +21,8 @@ int32_t accumulator_shift(int32_t level, int32_t size) {
 
 // size / extent in the accumulator format, rounded, modulo 2^32.
 uint32_t step_of(int32_t size, int32_t shift, int32_t extent) {
-    const uint32_t numerator = (static_cast<uint32_t>(size) << shift) +
-                               static_cast<uint32_t>(extent >> 1);
+    const uint32_t numerator =
+        (static_cast<uint32_t>(size) << shift) + static_cast<uint32_t>(extent >> 1);
     return numerator / static_cast<uint32_t>(extent);
 }
 
@@ -150,8 +150,8 @@ bool derive_up_plane(const resample_geometry& g, const up_plane_flags& flags,
     const int64_t out_rows = std::max(f.out_rows, 0);
     setup.result_rows = postfilter ? postfilter_rows(post) : static_cast<int32_t>(out_rows);
     setup.picture_cols = std::max({int64_t{sw}, int64_t{ow}, int64_t{1}});
-    setup.picture_rows = std::max({int64_t{f.in_rows}, out_rows + 2 * f.border_rows,
-                                   int64_t{setup.result_rows}});
+    setup.picture_rows =
+        std::max({int64_t{f.in_rows}, out_rows + 2 * f.border_rows, int64_t{setup.result_rows}});
     return true;
 }
 

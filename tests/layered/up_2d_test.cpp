@@ -157,17 +157,16 @@ TEST_P(Upsample2dMargins, GreyOutsideTheWindowFilteredInside) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Upsample2dMargins,
-    ::testing::Values(
-        // Four grey columns each side, in every row, border rows included.
-        margin_case{4, 0, 4, 0, 2, 4, 20, 0, 20},
-        // A negative right margin: the window runs past the edge, no grey.
-        margin_case{0, 0, -24, 0, 0, 0, 24, 0, 16},
-        // Grey rows above and below; border rows extend the window rows.
-        margin_case{0, 3, 0, 5, 0, 0, 24, 3, 11},
-        margin_case{0, 3, 0, 5, 2, 0, 24, 3, 15},
-        margin_case{0, 3, 0, 5, 1, 0, 24, 3, 13}));
+INSTANTIATE_TEST_SUITE_P(Table, Upsample2dMargins,
+                         ::testing::Values(
+                             // Four grey columns each side, in every row, border rows included.
+                             margin_case{4, 0, 4, 0, 2, 4, 20, 0, 20},
+                             // A negative right margin: the window runs past the edge, no grey.
+                             margin_case{0, 0, -24, 0, 0, 0, 24, 0, 16},
+                             // Grey rows above and below; border rows extend the window rows.
+                             margin_case{0, 3, 0, 5, 0, 0, 24, 3, 11},
+                             margin_case{0, 3, 0, 5, 2, 0, 24, 3, 15},
+                             margin_case{0, 3, 0, 5, 1, 0, 24, 3, 13}));
 
 TEST(Upsample2d, BorderRowsLandAboveAndBelowTheOutput) {
     // With top_margin 0, output rows -2 and -1 are filtered (clamped near

@@ -233,8 +233,8 @@ TEST(UpPicture, GreyOutsideAWindowInEveryFieldMode) {
                 const int32_t v = plane ? 2 : 1;
                 for (int32_t row = 0; row < 64 / v; ++row) {
                     for (int32_t col = 0; col < 64 / v; ++col) {
-                        const bool inside = row >= 8 / v && row < 56 / v && col >= 16 / v &&
-                                            col < 48 / v;
+                        const bool inside =
+                            row >= 8 / v && row < 56 / v && col >= 16 / v && col < 48 / v;
                         ASSERT_EQ(planes[plane].at(row, col), inside ? 77 : 128)
                             << "plane " << plane << " row " << row << " col " << col;
                     }
@@ -261,43 +261,51 @@ TEST(UpPicture, AlignedSourceWindowReachesPastTheOutputWithoutGrey) {
 }
 
 // The last row of a plane of odd height (chroma of a 486-row output has 243
-// rows) is produced like its neighbours: it equals that row of the same
-// enlargement into 488 rows with the same window, where it is an ordinary
-// row. Field mode 1 takes it into the top field; modes 2 to 5 postfilter it.
+// rows, luma of a 485-row output 485) is produced like its neighbours: it
+// equals that row of the same enlargement into one row more with the same
+// window, where it is an ordinary row. Field mode 1 takes it into the top
+// field; modes 2 to 5 postfilter it.
 TEST(UpPicture, LastRowOfAnOddHeightIsFilteredNotLeftOver) {
-    for (int32_t mode = 1; mode <= 5; ++mode) {
-        SCOPED_TRACE(mode);
-        test::test_picture pictures[2];
-        for (int32_t k = 0; k < 2; ++k) {
-            const int32_t out_h = k == 0 ? 486 : 488;
-            ctx_ptr c(dsp_resample_init(360, 240, 720, out_h));
-            c->field_mode = mode;
-            c->window_override = 1;
-            c->geometry.window_mode = 2;
-            c->geometry.window_width = 720;
-            c->geometry.window_height = 488;
-            ASSERT_EQ(dsp_resample_set_param(c.get(), 360, 240, 720, out_h), 0);
-            pictures[k] = test::make_test_picture(360, 240, 720, out_h);
-            // Rows below what the aligned source reads hold a sentinel.
-            fill(pictures[k], [](int32_t plane, int32_t row, int32_t col) {
-                return row >= (plane ? 128 : 256) ? 7 : noise(plane, row, col);
-            });
-            ASSERT_EQ(run(c.get(), pictures[k]).rc, 0);
-        }
-        for (int32_t plane = 0; plane < 3; ++plane) {
-            const test::exact_buffer* sets[2][2] = {{pictures[0].primary, pictures[1].primary},
-                                                    {pictures[0].secondary, pictures[1].secondary}};
+    struct twin {
+        int32_t odd_height, even_height;
+        int32_t odd_plane;  // the plane whose height is odd
+    };
+    for (const twin& t : {twin{486, 488, 1}, twin{485, 486, 0}}) {
+        for (int32_t mode = 1; mode <= 5; ++mode) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << " height " << t.odd_height);
+            test::test_picture pictures[2];
+            for (int32_t k = 0; k < 2; ++k) {
+                const int32_t out_h = k == 0 ? t.odd_height : t.even_height;
+                ctx_ptr c(dsp_resample_init(360, 240, 720, out_h));
+                c->field_mode = mode;
+                c->window_override = 1;
+                c->geometry.window_mode = 2;
+                c->geometry.window_width = 720;
+                c->geometry.window_height = 488;
+                ASSERT_EQ(dsp_resample_set_param(c.get(), 360, 240, 720, out_h), 0);
+                pictures[k] = test::make_test_picture(360, 240, 720, out_h);
+                // Rows below what the aligned source reads hold a sentinel.
+                fill(pictures[k], [](int32_t plane, int32_t row, int32_t col) {
+                    return row >= (plane ? 128 : 256) ? 7 : noise(plane, row, col);
+                });
+                ASSERT_EQ(run(c.get(), pictures[k]).rc, 0);
+            }
             for (int32_t s = 0; s < (mode >= 4 ? 2 : 1); ++s) {
-                const test::exact_buffer& odd = sets[s][0][plane];
-                const test::exact_buffer& even = sets[s][1][plane];
-                for (int32_t row = 0; row < odd.rows; ++row)
+                for (int32_t plane = 0; plane < 3; ++plane) {
+                    const test::exact_buffer& odd =
+                        s == 0 ? pictures[0].primary[plane] : pictures[0].secondary[plane];
+                    const test::exact_buffer& even =
+                        s == 0 ? pictures[1].primary[plane] : pictures[1].secondary[plane];
+                    for (int32_t row = 0; row < odd.rows; ++row)
+                        for (int32_t col = 0; col < odd.stride; ++col)
+                            ASSERT_EQ(odd.at(row, col), even.at(row, col))
+                                << "plane " << plane << " row " << row << " col " << col;
+                    if ((plane == 0) != (t.odd_plane == 0)) continue;
+                    bool sentinel_row = true;
                     for (int32_t col = 0; col < odd.stride; ++col)
-                        ASSERT_EQ(odd.at(row, col), even.at(row, col))
-                            << "plane " << plane << " row " << row << " col " << col;
-                if (plane == 0) continue;
-                bool sentinel_row = true;
-                for (int32_t col = 0; col < odd.stride; ++col) sentinel_row &= odd.at(242, col) == 7;
-                EXPECT_FALSE(sentinel_row) << "chroma row 242 kept the caller's bytes";
+                        sentinel_row &= odd.at(odd.rows - 1, col) == 7;
+                    EXPECT_FALSE(sentinel_row) << "the last row kept the caller's bytes";
+                }
             }
         }
     }

@@ -23,13 +23,17 @@ resample_geometry geometry_of(int32_t in_w, int32_t in_h, int32_t out_w, int32_t
     return c->geometry;
 }
 
+struct plane_numbers {
+    int32_t shift_x, shift_y;
+    uint32_t step_x, step_y, start_x, start_y;
+    int32_t offset_x, offset_y, in_rows, out_rows, top_margin;
+};
+
 struct derive_case {
     const char* what;
     resample_geometry g;
     up_plane_flags flags;
-    int32_t shift_x, shift_y;
-    uint32_t step_x, step_y, start_x, start_y;
-    int32_t offset_x, offset_y, in_rows, out_rows, top_margin;
+    plane_numbers expected;
 };
 
 resample_geometry with_window_top(resample_geometry g, int32_t top) {
@@ -38,28 +42,46 @@ resample_geometry with_window_top(resample_geometry g, int32_t top) {
 }
 
 std::vector<derive_case> derive_cases() {
-    const up_plane_flags luma{0, 0, 0, 1, 0};
-    const up_plane_flags chroma{1, 0, 0, 1, 0};
+    const up_plane_flags luma{0, 0, 0, 1, 0}, chroma{1, 0, 0, 1, 0};
+    const up_plane_flags top{0, 0, 1, 1, 1}, bottom{0, 1, 1, 1, 1}, chroma_top{1, 0, 1, 1, 1};
     const resample_geometry two = geometry_of(16, 16, 32, 32, 0);
     const resample_geometry mode4 = geometry_of(32, 32, 32, 64, 4);
     const resample_geometry mode2 = with_window_top(geometry_of(32, 16, 32, 32, 2), 8);
     const resample_geometry mode3 = geometry_of(16, 16, 32, 32, 3, 31);
+    // Steps of ratios 1 and 2, and the start of a ratio of 1 (centres on
+    // centres), at 16 fractional bits.
+    const uint32_t one = 1u << 16, half = 1u << 15, same = (1u << 15) + (1u << 11);
     return {
-        {"luma, progressive 2x", two, luma, 16, 16, 1u << 15, 1u << 15, 9u << 11, 9u << 11, 8, 8,
-         16, 32, 0},
-        {"chroma, initial phases", two, chroma, 16, 16, 1u << 15, 1u << 15, 5u << 11, 9u << 11,
-         4, 8, 8, 16, 0},
-        {"field mode 4, top field", mode4, {0, 0, 1, 1, 1}, 16, 16, 1u << 16, 1u << 15,
-         (1u << 15) + (1u << 11), 5u << 11, 8, 4, 16, 32, 0},
-        {"field mode 4, bottom field", mode4, {0, 1, 1, 1, 1}, 16, 16, 1u << 16, 1u << 15,
-         (1u << 15) + (1u << 11), 13u << 11, 8, 12, 16, 32, 0},
-        {"field mode 2, window_top 8, luma", mode2, {0, 0, 1, 1, 1}, 16, 16, 1u << 16, 1u << 16,
-         (1u << 15) + (1u << 11), (1u << 15) + (1u << 11), 8, 8, 16, 16, 4},
-        {"field mode 2, window_top 8, chroma", mode2, {1, 0, 1, 1, 1}, 16, 16, 1u << 16,
-         1u << 16, (1u << 14) + (1u << 11), (3u << 13) + (1u << 11), 4, 8, 8, 8, 2},
+        {"luma, progressive 2x",
+         two,
+         luma,
+         {16, 16, half, half, 9u << 11, 9u << 11, 8, 8, 16, 32, 0}},
+        {"chroma, initial phases",
+         two,
+         chroma,
+         {16, 16, half, half, 5u << 11, 9u << 11, 4, 8, 8, 16, 0}},
+        {"field mode 4, top field",
+         mode4,
+         top,
+         {16, 16, one, half, same, 5u << 11, 8, 4, 16, 32, 0}},
+        {"field mode 4, bottom field",
+         mode4,
+         bottom,
+         {16, 16, one, half, same, 13u << 11, 8, 12, 16, 32, 0}},
+        {"field mode 2, window_top 8, luma",
+         mode2,
+         top,
+         {16, 16, one, one, same, same, 8, 8, 16, 16, 4}},
+        {"field mode 2, window_top 8, chroma",
+         mode2,
+         chroma_top,
+         {16, 16, one, one, (1u << 14) + (1u << 11), (3u << 13) + (1u << 11), 4, 8, 8, 8, 2}},
         // ay = 6 and SH = 16 at 27 fractional bits: Q << 24 is 2^31.
-        {"field mode 3, level 31, luma", mode3, {0, 1, 1, 1, 1}, 27, 27, 1u << 26, 1u << 27,
-         (1u << 25) + (1u << 22), (1u << 27) + (1u << 22), 8, 8, 16, 16, 0},
+        {"field mode 3, level 31, luma",
+         mode3,
+         bottom,
+         {27, 27, 1u << 26, 1u << 27, (1u << 25) + (1u << 22), (1u << 27) + (1u << 22), 8, 8, 16,
+          16, 0}},
     };
 }
 
@@ -68,17 +90,18 @@ TEST(UpPlane, DerivesTheFilterParameters) {
         SCOPED_TRACE(c.what);
         up_plane_setup s;
         ASSERT_TRUE(derive_up_plane(c.g, c.flags, s));
-        EXPECT_EQ(s.filter.shift_x, c.shift_x);
-        EXPECT_EQ(s.filter.shift_y, c.shift_y);
-        EXPECT_EQ(s.filter.step_x, c.step_x);
-        EXPECT_EQ(s.filter.step_y, c.step_y);
-        EXPECT_EQ(s.filter.start_x, c.start_x);
-        EXPECT_EQ(s.filter.start_y, c.start_y);
-        EXPECT_EQ(s.filter.offset_x, c.offset_x);
-        EXPECT_EQ(s.filter.offset_y, c.offset_y);
-        EXPECT_EQ(s.filter.in_rows, c.in_rows);
-        EXPECT_EQ(s.filter.out_rows, c.out_rows);
-        EXPECT_EQ(s.filter.top_margin, c.top_margin);
+        const plane_numbers& e = c.expected;
+        EXPECT_EQ(s.filter.shift_x, e.shift_x);
+        EXPECT_EQ(s.filter.shift_y, e.shift_y);
+        EXPECT_EQ(s.filter.step_x, e.step_x);
+        EXPECT_EQ(s.filter.step_y, e.step_y);
+        EXPECT_EQ(s.filter.start_x, e.start_x);
+        EXPECT_EQ(s.filter.start_y, e.start_y);
+        EXPECT_EQ(s.filter.offset_x, e.offset_x);
+        EXPECT_EQ(s.filter.offset_y, e.offset_y);
+        EXPECT_EQ(s.filter.in_rows, e.in_rows);
+        EXPECT_EQ(s.filter.out_rows, e.out_rows);
+        EXPECT_EQ(s.filter.top_margin, e.top_margin);
     }
 }
 
@@ -132,8 +155,8 @@ std::vector<int32_t> plane_column(const resample_geometry& g, const up_plane_fla
         // The start value with the 32-bit products, which wrap here.
         const int32_t q = 8 * s.filter.in_rows;
         const int32_t dh = s.filter.in_rows;
-        const uint32_t numerator = (static_cast<uint32_t>(q) << (s.filter.shift_y - 3)) +
-                                   static_cast<uint32_t>(dh >> 1);
+        const uint32_t numerator =
+            (static_cast<uint32_t>(q) << (s.filter.shift_y - 3)) + static_cast<uint32_t>(dh >> 1);
         s.filter.start_y = static_cast<uint32_t>(static_cast<int32_t>(numerator) / dh +
                                                  (1 << (s.filter.shift_y - 5)));
     }
@@ -153,7 +176,8 @@ TEST(UpPlane, Level31StartValuesDoNotWrap) {
     std::vector<int32_t> ramp;
     for (int32_t y = 0; y < 16; ++y) ramp.push_back(10 * y);
     const up_plane_flags bottom{0, 1, 1, 1, 1};
-    const std::vector<int32_t> level31 = plane_column(geometry_of(16, 16, 32, 32, 3, 31), bottom, ramp);
+    const std::vector<int32_t> level31 =
+        plane_column(geometry_of(16, 16, 32, 32, 3, 31), bottom, ramp);
     ASSERT_EQ(level31.size(), 32u);
     EXPECT_EQ(std::vector<int32_t>(level31.begin(), level31.begin() + 4),
               (std::vector<int32_t>{1, 4, 9, 15}));

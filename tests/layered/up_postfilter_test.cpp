@@ -65,9 +65,9 @@ TEST(UpPostfilter, CopiesTheFieldRowsAndInterpolatesTheOthers) {
         ASSERT_EQ(doubled.size(), 8u);
         for (int32_t j = 0; j < 8; ++j) {
             const int32_t n = (j >> 1) - b;
-            const int32_t expected = (j & 1) == b ? at(j >> 1)
-                                                  : uptest::midway_luma(at(n - 1), at(n), at(n + 1),
-                                                                        at(n + 2));
+            const int32_t expected =
+                (j & 1) == b ? at(j >> 1)
+                             : uptest::midway_luma(at(n - 1), at(n), at(n + 1), at(n + 2));
             EXPECT_EQ(doubled[j], expected) << "b " << int{b} << " row " << j;
         }
         // Not doubled: every row midway between filtered rows j - b, j - b + 1.
