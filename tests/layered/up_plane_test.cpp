@@ -148,10 +148,11 @@ TEST(UpPlane, RefusesWhatWouldDivideByZero) {
 // Runs one plane whose source rows are `column` in every source column and
 // returns output column 3.
 std::vector<int32_t> plane_column(const resample_geometry& g, const up_plane_flags& flags,
-                                  const std::vector<int32_t>& column, bool literal_start = false) {
+                                  const std::vector<int32_t>& column,
+                                  bool start_in_32_bits = false) {
     up_plane_setup s;
     EXPECT_TRUE(derive_up_plane(g, flags, s));
-    if (literal_start) {
+    if (start_in_32_bits) {
         // The start value with the 32-bit products, which wrap here.
         const int32_t q = 8 * s.filter.in_rows;
         const int32_t dh = s.filter.in_rows;
