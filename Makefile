@@ -29,6 +29,12 @@ demo: build
 	  $(BUILD)/tools/example_host; \
 	fi
 
+# Each fuzz target built with clang (ASan + UBSan) and run for FUZZ_SECONDS;
+# findings go to fuzz-out/artifacts.
+FUZZ_SECONDS ?= 60
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh $(BUILD)-fuzz
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
