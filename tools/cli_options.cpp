@@ -40,7 +40,7 @@ picture_size parse_size(const std::string& option, const std::string& text) {
     return picture_size{static_cast<int32_t>(w), static_cast<int32_t>(h)};
 }
 
-window_spec parse_window(const std::string& text) {
+window_rect parse_window(const std::string& text) {
     const std::vector<std::string> parts = split(text, ',');
     int64_t v[4] = {};
     bool ok = parts.size() == 4;
@@ -49,7 +49,7 @@ window_spec parse_window(const std::string& text) {
     if (!ok)
         fail_usage("--window: bad window '" + text +
                    "' (expected L,T,W,H with L, T >= 0 and W, H >= 1)");
-    return window_spec{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
+    return window_rect{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
                        static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3])};
 }
 
@@ -178,7 +178,7 @@ tool_options parse_options(int argc, const char* const* argv) {
             o.have_aspect = true;
         } else if (arg == "--generate") {
             std::string error;
-            if (!parse_generator_spec(value(), o.generator, error))
+            if (!parse_generator_params(value(), o.generator, error))
                 fail_usage("--generate: " + error);
             o.generate = true;
         } else if (arg == "--y4m") {

@@ -16,7 +16,7 @@ struct picture_size {
 };
 
 // --window L,T,W,H: the window of the larger picture, in its luma samples.
-struct window_spec {
+struct window_rect {
     int32_t left = 0;
     int32_t top = 0;
     int32_t width = 0;
@@ -29,13 +29,13 @@ struct tool_options {
     std::string input_path;   // "-" for stdin; empty with --generate
     std::string output_path;  // "-" for stdout
     bool generate = false;
-    generator_spec generator;
+    generator_params generator;
 
     bool have_size = false;  // without -s the output keeps the input size
     picture_size size;
     int32_t method = 0;  // RESAMPLE_*
     bool have_window = false;
-    window_spec window;
+    window_rect window;
     int32_t level = 0;
     field_request field = field_request::from_input;
     bool field_given = false;

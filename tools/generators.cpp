@@ -13,24 +13,24 @@ uint8_t clip_sample(double v) {
 // Rings whose spatial frequency grows linearly with the distance from the
 // centre and reaches half the sampling rate at `radius`; the phase moves with
 // the frame number so the rings expand over time.
-void draw_zoneplate(const generator_spec& spec, int64_t index, const plane_set& planes) {
+void draw_zoneplate(const generator_params& params, int64_t index, const plane_set& planes) {
     const double pi = 3.14159265358979323846;
-    const double radius = 0.5 * (spec.width > spec.height ? spec.width : spec.height);
+    const double radius = 0.5 * (params.width > params.height ? params.width : params.height);
     const double k = pi / (2.0 * radius);
     const double motion = static_cast<double>(index % 48) * (2.0 * pi / 48.0);
-    const double cx = 0.5 * spec.width, cy = 0.5 * spec.height;
+    const double cx = 0.5 * params.width, cy = 0.5 * params.height;
     const plane_view& y = planes.plane[0];
-    for (int32_t r = 0; r < spec.height; ++r) {
+    for (int32_t r = 0; r < params.height; ++r) {
         uint8_t* row = y.row(r);
         const double dy = r + 0.5 - cy;
-        for (int32_t c = 0; c < spec.width; ++c) {
+        for (int32_t c = 0; c < params.width; ++c) {
             const double dx = c + 0.5 - cx;
             row[c] = clip_sample(126.0 + 96.0 * std::cos(k * (dx * dx + dy * dy) - motion));
         }
     }
     // Chroma: a horizontal sweep in U and a vertical one in V, at half the
     // luma frequencies so that the chroma planes alias where luma does.
-    const int32_t cw = chroma_extent(spec.width), ch = chroma_extent(spec.height);
+    const int32_t cw = chroma_extent(params.width), ch = chroma_extent(params.height);
     for (int32_t r = 0; r < ch; ++r) {
         uint8_t* u = planes.plane[1].row(r);
         uint8_t* v = planes.plane[2].row(r);
@@ -45,28 +45,29 @@ void draw_zoneplate(const generator_spec& spec, int64_t index, const plane_set& 
 
 // 75% bars (BT.601 limited range) over the top two thirds, a luma ramp that
 // scrolls by two samples per frame below.
-void draw_bars(const generator_spec& spec, int64_t index, const plane_set& planes) {
+void draw_bars(const generator_params& params, int64_t index, const plane_set& planes) {
     static const uint8_t bars[7][3] = {{180, 128, 128}, {162, 44, 142}, {131, 156, 44},
                                        {112, 72, 58},   {84, 184, 198}, {65, 100, 212},
                                        {35, 212, 114}};
-    const int32_t split = spec.height * 2 / 3;
+    const int32_t split = params.height * 2 / 3;
     const int64_t shift = index * 2;
-    for (int32_t r = 0; r < spec.height; ++r) {
+    for (int32_t r = 0; r < params.height; ++r) {
         uint8_t* row = planes.plane[0].row(r);
-        for (int32_t c = 0; c < spec.width; ++c) {
+        for (int32_t c = 0; c < params.width; ++c) {
             if (r < split) {
-                row[c] = bars[static_cast<int64_t>(c) * 7 / spec.width][0];
+                row[c] = bars[static_cast<int64_t>(c) * 7 / params.width][0];
             } else {
-                const int64_t x = (c + shift) % spec.width;
-                row[c] = static_cast<uint8_t>(16 + x * 219 / (spec.width > 1 ? spec.width - 1 : 1));
+                const int64_t x = (c + shift) % params.width;
+                row[c] =
+                    static_cast<uint8_t>(16 + x * 219 / (params.width > 1 ? params.width - 1 : 1));
             }
         }
     }
-    const int32_t cw = chroma_extent(spec.width), ch = chroma_extent(spec.height);
+    const int32_t cw = chroma_extent(params.width), ch = chroma_extent(params.height);
     for (int32_t r = 0; r < ch; ++r) {
         for (int32_t c = 0; c < cw; ++c) {
             const bool in_bars = 2 * r < split;
-            const int64_t bar = static_cast<int64_t>(2 * c) * 7 / spec.width;
+            const int64_t bar = static_cast<int64_t>(2 * c) * 7 / params.width;
             planes.plane[1].row(r)[c] = in_bars ? bars[bar][1] : 128;
             planes.plane[2].row(r)[c] = in_bars ? bars[bar][2] : 128;
         }
@@ -84,14 +85,14 @@ bool parse_int(const std::string& text, int64_t low, int64_t high, int64_t& valu
 
 }  // namespace
 
-bool parse_generator_spec(const std::string& text, generator_spec& spec, std::string& error) {
-    spec = generator_spec{};
+bool parse_generator_params(const std::string& text, generator_params& params, std::string& error) {
+    params = generator_params{};
     const size_t first = text.find(':');
     const std::string name = text.substr(0, first);
     if (name == "zoneplate") {
-        spec.kind = generator_kind::zoneplate;
+        params.kind = generator_kind::zoneplate;
     } else if (name == "bars") {
-        spec.kind = generator_kind::bars;
+        params.kind = generator_kind::bars;
     } else {
         error = "unknown generator '" + name + "' (expected zoneplate or bars)";
         return false;
@@ -107,21 +108,21 @@ bool parse_generator_spec(const std::string& text, generator_spec& spec, std::st
         error = "bad generator size '" + size + "' (expected WxH, 2 to 4096 each)";
         return false;
     }
-    spec.width = static_cast<int32_t>(w);
-    spec.height = static_cast<int32_t>(h);
+    params.width = static_cast<int32_t>(w);
+    params.height = static_cast<int32_t>(h);
     if (second == std::string::npos) return true;
     int64_t frames = 0;
     if (!parse_int(text.substr(second + 1), 1, 1000000, frames)) {
         error = "bad generator frame count '" + text.substr(second + 1) + "' (1 to 1000000)";
         return false;
     }
-    spec.frames = frames;
+    params.frames = frames;
     return true;
 }
 
-void generate_frame(const generator_spec& spec, int64_t index, const plane_set& planes) {
-    if (spec.kind == generator_kind::zoneplate)
-        draw_zoneplate(spec, index, planes);
+void generate_frame(const generator_params& params, int64_t index, const plane_set& planes) {
+    if (params.kind == generator_kind::zoneplate)
+        draw_zoneplate(params, index, planes);
     else
-        draw_bars(spec, index, planes);
+        draw_bars(params, index, planes);
 }

@@ -10,7 +10,7 @@
 
 enum class generator_kind { zoneplate, bars };
 
-struct generator_spec {
+struct generator_params {
     generator_kind kind = generator_kind::zoneplate;
     int32_t width = 640;
     int32_t height = 360;
@@ -18,7 +18,7 @@ struct generator_spec {
 };
 
 // "zoneplate|bars[:WxH[:FRAMES]]". False with a message on errors.
-bool parse_generator_spec(const std::string& text, generator_spec& spec, std::string& error);
+bool parse_generator_params(const std::string& text, generator_params& params, std::string& error);
 
 // Draws frame `index` of the stream into the top-left of the planes.
-void generate_frame(const generator_spec& spec, int64_t index, const plane_set& planes);
+void generate_frame(const generator_params& params, int64_t index, const plane_set& planes);

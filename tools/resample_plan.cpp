@@ -9,7 +9,7 @@ int32_t round_up_even(int32_t v) { return v + (v & 1); }
 
 std::string size_text(int32_t w, int32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-std::string window_text(const window_spec& w) {
+std::string window_text(const window_rect& w) {
     return std::to_string(w.left) + "," + std::to_string(w.top) + "," + std::to_string(w.width) +
            "," + std::to_string(w.height);
 }
@@ -42,7 +42,7 @@ y4m_ratio scaled_rate(y4m_ratio rate, int frames_in, int frames_out) {
 
 void check_window(const tool_options& o, const stream_format& in, int32_t out_w, int32_t out_h,
                   bool enlarging) {
-    const window_spec& w = o.window;
+    const window_rect& w = o.window;
     const int32_t large_w = enlarging ? out_w : in.width, large_h = enlarging ? out_h : in.height;
     const int32_t small_w = enlarging ? in.width : out_w, small_h = enlarging ? in.height : out_h;
     const char* where = enlarging ? "output" : "input";
@@ -137,7 +137,7 @@ resample_plan make_plan(const tool_options& o, const stream_format& input) {
     lib.field_mode = p.fields.mode;
 
     if (o.have_window) {
-        const window_spec& w = o.window;
+        const window_rect& w = o.window;
         if (o.method == RESAMPLE_CROP && p.enlarging) {
             // Padding places the input at the window's position; the library
             // takes only that position, the window being the input itself.

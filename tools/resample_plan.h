@@ -24,7 +24,7 @@ struct library_settings {
     chroma_siting out_siting;
     bool window_override = false;       // window_mode 2 with `window`
     bool window_position_only = false;  // only window_left and window_top
-    window_spec window;
+    window_rect window;
 };
 
 struct resample_plan {

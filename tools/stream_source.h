@@ -13,7 +13,7 @@ struct stream_source {
     std::string name;  // for messages
     stream_format format;
     bool generated = false;
-    generator_spec generator;
+    generator_params generator;
     input_stream stream;
     frame_layout layout;
     int64_t total_frames = -1;  // -1 when unknown
