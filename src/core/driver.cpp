@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "core/alignment.h"
+#include "core/cpu_features.h"
+#include "core/resample_call.h"
 #include "core/routines.h"
 #include "core/work_buffers.h"
 #include "dsp_resample.h"
@@ -115,11 +117,11 @@ bool call_extent(const planned_call& call, const picture_planes& planes, work_ex
     return false;
 }
 
-picture_planes planes_of(const yuv_picture& p, bool secondary) {
+picture_planes planes_of(const yuv_picture& p, bool secondary, uint32_t cpu_flags) {
     auto area = [secondary](const yuv_plane& plane) {
         return plane_area{secondary ? plane.secondary : plane.primary, plane.stride, plane.rows};
     };
-    return {area(p.y), area(p.u), area(p.v)};
+    return {area(p.y), area(p.u), area(p.v), cpu_flags};
 }
 
 // The largest work set a call may ask for, per dimension: a few times the
@@ -148,11 +150,11 @@ bool has_planes(const yuv_picture& p, bool secondary) {
     return true;
 }
 
-void run_call(resample_ctx& ctx, const planned_call& call, work_buffers& work,
-              const yuv_picture& p) {
+void run_call(resample_ctx& ctx, const planned_call& call, work_buffers& work, const yuv_picture& p,
+              uint32_t cpu_flags) {
     ctx.needs_scaling = call.needs_scaling;
-    const picture_planes primary = planes_of(p, false);
-    const picture_planes secondary = planes_of(p, true);
+    const picture_planes primary = planes_of(p, false, cpu_flags);
+    const picture_planes secondary = planes_of(p, true, cpu_flags);
     const uint8_t bottom_field = ctx.field_mode == 3 ? 1 : 0;
     switch (call.kind) {
         case routine_kind::crop: crop_picture(call.g, work, primary); break;
@@ -188,8 +190,9 @@ void run_call(resample_ctx& ctx, const planned_call& call, work_buffers& work,
 
 }  // namespace
 
-extern "C" int32_t dsp_resample(resample_ctx* ctx, yuv_picture* picture, int32_t* out_width,
-                                int32_t* out_height) {
+int32_t dsp_resample_with_cpu(resample_ctx* ctx, yuv_picture* picture, int32_t* out_width,
+                              int32_t* out_height, uint32_t cpu_flags) {
+    cpu_flags &= detect_cpu_features();
     if (ctx == nullptr || picture == nullptr || out_width == nullptr || out_height == nullptr) {
         return -1;
     }
@@ -215,7 +218,7 @@ extern "C" int32_t dsp_resample(resample_ctx* ctx, yuv_picture* picture, int32_t
     const int64_t limit_h = proportional_limit(hm, fg.in_height, fg.out_height);
     int64_t width = wm;
     int64_t height = hm;
-    const picture_planes primary = planes_of(p, false);
+    const picture_planes primary = planes_of(p, false, cpu_flags);
     for (int i = 0; i < plan.count; ++i) {
         work_extent need{0, 0};
         if (!call_extent(plan.calls[i], primary, need)) return -2;
@@ -226,9 +229,14 @@ extern "C" int32_t dsp_resample(resample_ctx* ctx, yuv_picture* picture, int32_t
 
     work_buffers_owner work;
     allocate_work_buffers(work.set, static_cast<int32_t>(width), static_cast<int32_t>(height));
-    for (int i = 0; i < plan.count; ++i) run_call(*ctx, plan.calls[i], work.set, p);
+    for (int i = 0; i < plan.count; ++i) run_call(*ctx, plan.calls[i], work.set, p, cpu_flags);
 
     *out_width = fg.out_width;
     *out_height = fg.out_height;
     return 0;
+}
+
+extern "C" int32_t dsp_resample(resample_ctx* ctx, yuv_picture* picture, int32_t* out_width,
+                                int32_t* out_height) {
+    return dsp_resample_with_cpu(ctx, picture, out_width, out_height, detect_cpu_features());
 }

@@ -12,9 +12,12 @@ struct plane_area {
     int32_t rows;
 };
 
-// The three planes handed to a picture routine, in the order Y, U, V.
+// The three planes handed to a picture routine, in the order Y, U, V, and
+// the CPU features (cpu_features.h) the routine's fast paths may use for this
+// call; 0 runs the scalar reference. See kernel_dispatch.h.
 struct picture_planes {
     plane_area y;
     plane_area u;
     plane_area v;
+    uint32_t cpu_flags = 0;
 };

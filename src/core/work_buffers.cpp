@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "core/block_moves.h"
+
 namespace {
 
 // A set whose byte size does not fit in 32 bits fails as an allocation that
@@ -80,26 +82,29 @@ void fill_kernel_table(int32_t* table) {
 }
 
 void load_rows(work_buffers& work, const uint8_t* source, ptrdiff_t step, int32_t rows,
-               int32_t columns) {
+               int32_t columns, uint32_t cpu_flags) {
+    const block_move_kernels k = choose_block_move_kernels(cpu_flags);
     for (int32_t r = 0; r < rows; ++r) {
         const uint8_t* src = source + r * step;
         int32_t* dst = work.picture + static_cast<ptrdiff_t>(r) * work.stride;
-        for (int32_t c = 0; c < columns; ++c) dst[c] = src[c];
+        k.widen_row(src, dst, columns);
     }
 }
 
 void store_rows(const work_buffers& work, uint8_t* target, ptrdiff_t step, int32_t rows,
-                int32_t columns) {
+                int32_t columns, uint32_t cpu_flags) {
+    const block_move_kernels k = choose_block_move_kernels(cpu_flags);
     for (int32_t r = 0; r < rows; ++r) {
         const int32_t* src = work.picture + static_cast<ptrdiff_t>(r) * work.stride;
         uint8_t* dst = target + r * step;
-        for (int32_t c = 0; c < columns; ++c) dst[c] = static_cast<uint8_t>(src[c] & 0xff);
+        k.narrow_row(src, dst, columns);
     }
 }
 
 void load_block(work_buffers& work, const plane_area& area, int32_t first_row, int32_t row_step,
-                int32_t first_col, int32_t rows, int32_t columns) {
+                int32_t first_col, int32_t rows, int32_t columns, uint32_t cpu_flags) {
     if (rows <= 0 || columns <= 0 || area.rows <= 0 || area.stride <= 0) return;
+    const block_move_kernels k = choose_block_move_kernels(cpu_flags);
     const int64_t last_col = area.stride - 1;
     // Columns inside the area form one run; the ends replicate its edges.
     const int64_t run_begin = std::clamp<int64_t>(-static_cast<int64_t>(first_col), 0, columns);
@@ -113,14 +118,19 @@ void load_block(work_buffers& work, const plane_area& area, int32_t first_row, i
         const int32_t left = src[std::clamp<int64_t>(first_col, 0, last_col)];
         const int32_t right = src[std::clamp<int64_t>(first_col + int64_t{columns} - 1, 0, last_col)];
         for (int64_t c = 0; c < run_begin; ++c) dst[c] = left;
-        for (int64_t c = run_begin; c < run_end; ++c) dst[c] = src[first_col + c];
+        // An empty run may start past the row; no pointer is formed for it.
+        if (run_end > run_begin) {
+            k.widen_row(src + (first_col + run_begin), dst + run_begin,
+                        static_cast<int32_t>(run_end - run_begin));
+        }
         for (int64_t c = run_end; c < columns; ++c) dst[c] = right;
     }
 }
 
 void store_block(const work_buffers& work, const plane_area& area, int32_t first_row,
-                 int32_t row_step, int32_t rows, int32_t columns) {
+                 int32_t row_step, int32_t rows, int32_t columns, uint32_t cpu_flags) {
     if (rows <= 0 || columns <= 0 || area.stride <= 0) return;
+    const block_move_kernels k = choose_block_move_kernels(cpu_flags);
     const int32_t stored_columns = std::min(columns, area.stride);
     for (int32_t r = 0; r < rows; ++r) {
         const int64_t row = static_cast<int64_t>(first_row) + static_cast<int64_t>(r) * row_step;
@@ -128,7 +138,7 @@ void store_block(const work_buffers& work, const plane_area& area, int32_t first
         if (row >= area.rows) break;
         const int32_t* src = work.picture + static_cast<ptrdiff_t>(r) * work.stride;
         uint8_t* dst = area.data + static_cast<ptrdiff_t>(row) * area.stride;
-        for (int32_t c = 0; c < stored_columns; ++c) dst[c] = static_cast<uint8_t>(src[c] & 0xff);
+        k.narrow_row(src, dst, stored_columns);
     }
 }
 

@@ -30,14 +30,18 @@ struct work_buffers_owner {
 void fill_kernel_table(int32_t* table);
 constexpr int32_t kernel_table_size = 512;
 
+// Every block move takes as its last argument the CPU features its fast
+// paths may use (picture_planes::cpu_flags, see kernel_dispatch.h); 0, the
+// default, runs the scalar reference. The result is the same either way.
+
 // Unchecked block moves: the caller guarantees that the rows x columns block
 // fits both `picture` and the bytes at `source` / `target` with the given step.
 // Nothing happens when rows or columns is below 1.
 void load_rows(work_buffers& work, const uint8_t* source, ptrdiff_t step, int32_t rows,
-               int32_t columns);
+               int32_t columns, uint32_t cpu_flags = 0);
 // Writes the low 8 bits of each int; the filters clip before this.
 void store_rows(const work_buffers& work, uint8_t* target, ptrdiff_t step, int32_t rows,
-                int32_t columns);
+                int32_t columns, uint32_t cpu_flags = 0);
 
 // Bounded block moves on a caller area. Block row r is area row
 // first_row + r * row_step, block column c is area column first_col + c.
@@ -46,9 +50,9 @@ void store_rows(const work_buffers& work, uint8_t* target, ptrdiff_t step, int32
 // nearest column inside; store_block writes only the part inside the area.
 // `picture` must hold rows x columns (columns <= stride).
 void load_block(work_buffers& work, const plane_area& area, int32_t first_row, int32_t row_step,
-                int32_t first_col, int32_t rows, int32_t columns);
+                int32_t first_col, int32_t rows, int32_t columns, uint32_t cpu_flags = 0);
 void store_block(const work_buffers& work, const plane_area& area, int32_t first_row,
-                 int32_t row_step, int32_t rows, int32_t columns);
+                 int32_t row_step, int32_t rows, int32_t columns, uint32_t cpu_flags = 0);
 
 // Copies every plane's primary area to its secondary area.
 void duplicate_planes(const yuv_picture& picture);

@@ -1,0 +1,25 @@
+#include "core/cpu_features.h"
+
+namespace {
+
+uint32_t query_cpu_features() {
+    uint32_t flags = 0;
+#if defined(DSP_RESAMPLE_X86_KERNELS) && defined(__GNUC__)
+    // The compiler's runtime reports AVX2 only when the operating system also
+    // saves the YMM registers (OSXSAVE and XCR0), so a reported feature is
+    // one the process can really use.
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("sse4.1")) flags |= cpu_flag_sse41;
+    if (__builtin_cpu_supports("avx2")) flags |= cpu_flag_avx2;
+#endif
+    return flags;
+}
+
+}  // namespace
+
+uint32_t detect_cpu_features() {
+    // A function-local constant: initialised once, thread-safely, and read
+    // only after that. It is not state any call can change.
+    static const uint32_t flags = query_cpu_features();
+    return flags;
+}
