@@ -106,9 +106,11 @@ void layered_downsample_picture(const resample_geometry& g, work_buffers& work,
             // Exactly the rows the pass reads; rows past the caller's plane
             // repeat the nearest row of the same field.
             const int32_t rows = static_cast<int32_t>(down_plane_input_rows(p, pass.prefilter));
-            load_block(work, area, pass.in_first_row, pass.in_row_step, 0, rows, p.in_cols);
+            load_block(work, area, pass.in_first_row, pass.in_row_step, 0, rows, p.in_cols,
+                       planes.cpu_flags);
             layered_downsample_plane(g, is_chroma, work, pass.bottom_field, pass.prefilter);
-            store_block(work, area, pass.out_first_row, pass.out_row_step, p.out_rows, p.out_cols);
+            store_block(work, area, pass.out_first_row, pass.out_row_step, p.out_rows, p.out_cols,
+                        planes.cpu_flags);
         }
     }
 }
