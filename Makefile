@@ -29,6 +29,12 @@ demo: build
 	  $(BUILD)/tools/example_host; \
 	fi
 
+# Whole-call timings against a memcpy floor, the scalar path and the peer
+# libraries found with pkg-config (zimg, libswscale, libyuv), in one run.
+bench:
+	$(MAKE) build CMAKE_FLAGS="-DDSP_RESAMPLE_BENCH=ON $(CMAKE_FLAGS)"
+	$(BUILD)/bench/dsp_bench
+
 # Each fuzz target built with clang (ASan + UBSan) and run for FUZZ_SECONDS;
 # findings go to fuzz-out/artifacts.
 FUZZ_SECONDS ?= 60

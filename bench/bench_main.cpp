@@ -1,0 +1,373 @@
+// dsp_bench: whole resampling calls against the floor of a memcpy, our own
+// scalar path and the peer libraries found at build time, all in one run,
+// single-threaded, on the same generated picture. Prints one table.
+//
+//   dsp_bench [--job TEXT] [--min-time SECONDS] [--min-frames N]
+//
+// --job runs only the jobs whose label contains TEXT.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/cpu_features.h"
+#include "core/resample_call.h"
+#include "dsp_resample.h"
+#include "frame_timing.h"
+#include "peers.h"
+#include "scene.h"
+
+namespace {
+
+struct job {
+    int in_width, in_height, out_width, out_height;
+    int method;
+    int field_mode;
+};
+
+const job jobs[] = {
+    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 0},   {960, 540, 1920, 1080, RESAMPLE_GENERIC, 0},
+    {1920, 1080, 1280, 720, RESAMPLE_GENERIC, 0},  {1280, 720, 1920, 1080, RESAMPLE_GENERIC, 0},
+    {3840, 2160, 1920, 1080, RESAMPLE_GENERIC, 0}, {352, 288, 704, 576, RESAMPLE_GENERIC, 0},
+    {704, 576, 352, 288, RESAMPLE_GENERIC, 0},     {352, 288, 704, 576, RESAMPLE_DYADIC, 0},
+    {704, 576, 352, 288, RESAMPLE_DYADIC, 0},      {1280, 720, 1920, 1080, RESAMPLE_LANCZOS, 0},
+    {1280, 720, 1920, 1080, RESAMPLE_SIXTAP, 0},   {1920, 1080, 960, 540, RESAMPLE_GENERIC, 1},
+    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 4},
+};
+
+std::string label(const job& j) {
+    std::string s = std::to_string(j.in_width) + "x" + std::to_string(j.in_height) + " -> " +
+                    std::to_string(j.out_width) + "x" + std::to_string(j.out_height) + " m" +
+                    std::to_string(j.method);
+    if (j.field_mode != 0) s += " field " + std::to_string(j.field_mode);
+    return s;
+}
+
+// Field mode 4 reads two progressive frames.
+int input_frames(const job& j) { return j.field_mode >= 4 ? 2 : 1; }
+
+size_t picture_bytes(int width, int height) {
+    return size_t(width) * height + 2 * size_t(width / 2) * (height / 2);
+}
+
+// The host's buffers for one call: per frame, Y, U and V sized by the
+// library's buffer contract (stride the larger width), input at the top-left.
+struct host_picture {
+    int stride[3];
+    int rows[3];
+    std::vector<uint8_t> planes[2][3];
+
+    host_picture(const job& j) {
+        const int w = std::max(j.in_width, j.out_width), h = std::max(j.in_height, j.out_height);
+        for (int p = 0; p < 3; ++p) {
+            stride[p] = p == 0 ? w : w >> 1;
+            rows[p] = p == 0 ? h : h >> 1;
+            for (auto& frame : planes) frame[p].assign(size_t(stride[p]) * rows[p], 0);
+        }
+    }
+    yuv_picture descriptor() {
+        yuv_picture pic{};
+        yuv_plane* out[] = {&pic.y, &pic.u, &pic.v};
+        for (int p = 0; p < 3; ++p) {
+            *out[p] = {stride[p], rows[p], planes[0][p].data(), planes[1][p].data()};
+        }
+        return pic;
+    }
+};
+
+struct aligned_free {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using aligned_bytes = std::unique_ptr<uint8_t, aligned_free>;
+
+aligned_bytes allocate_aligned(size_t n) {
+    return aligned_bytes(static_cast<uint8_t*>(std::aligned_alloc(64, (n + 63) / 64 * 64)));
+}
+
+ptrdiff_t align64(int n) { return (n + 63) / 64 * 64; }
+
+// A picture for the peers: separate buffers with strides padded to 64
+// bytes, which zimg requires and which all of them handle best.
+struct peer_picture {
+    int width, height;
+    ptrdiff_t stride[3];
+    aligned_bytes planes[3];
+
+    peer_picture(int w, int h) : width(w), height(h) {
+        for (int p = 0; p < 3; ++p) {
+            stride[p] = align64(p == 0 ? w : w / 2);
+            planes[p] = allocate_aligned(size_t(stride[p]) * (p == 0 ? h : h / 2));
+        }
+    }
+    // The whole picture (row_step 1) or one field of it (row_step 2).
+    peer_image view(int first_row, int row_step) const {
+        peer_image v{};
+        for (int p = 0; p < 3; ++p) {
+            v.plane[p] = planes[p].get() + first_row * stride[p];
+            v.stride[p] = stride[p] * row_step;
+        }
+        v.width = width;
+        v.height = height / row_step;
+        return v;
+    }
+};
+
+// How a peer does the same work as our call: the geometry of each of its
+// scales and which frame and field each reads and writes. A field mode 1
+// call reduces each field of the frame on its own; a field mode 4 call
+// makes each field of the output from one whole input frame.
+struct peer_pass {
+    int src_frame, src_first_row, src_row_step, dst_first_row, dst_row_step;
+};
+struct peer_plan {
+    peer_geometry geometry;
+    std::vector<peer_pass> passes;
+};
+
+peer_plan plan_for_peers(const job& j) {
+    if (j.field_mode == 1) {
+        return {{j.in_width, j.in_height / 2, j.out_width, j.out_height / 2},
+                {{0, 0, 2, 0, 2}, {0, 1, 2, 1, 2}}};
+    }
+    if (j.field_mode >= 4) {
+        return {{j.in_width, j.in_height, j.out_width, j.out_height / 2},
+                {{0, 0, 1, 0, 2}, {1, 0, 1, 1, 2}}};
+    }
+    return {{j.in_width, j.in_height, j.out_width, j.out_height}, {{0, 0, 1, 0, 1}}};
+}
+
+struct row {
+    std::string implementation;
+    bool available;
+    double ms;
+};
+
+struct job_result {
+    std::string label;
+    std::vector<row> rows;
+    std::string note;
+};
+
+class job_runner {
+  public:
+    job_runner(const job& j, const timing_settings& t) : j_(j), timing_(t), pristine_(j), work_(j) {
+        for (int f = 0; f < input_frames(j); ++f) {
+            paint_scene(pristine_.planes[f][0].data(), pristine_.stride[0],
+                        pristine_.planes[f][1].data(), pristine_.planes[f][2].data(),
+                        pristine_.stride[1], j.in_width, j.in_height, f);
+        }
+    }
+
+    job_result run() {
+        job_result r{label(j_), {}, {}};
+        r.rows.push_back({"memcpy of input + output", true, time_memcpy()});
+        run_ours(r);
+        run_peers(r);
+        return r;
+    }
+
+  private:
+    void restore_host_input() {
+        for (int f = 0; f < input_frames(j_); ++f)
+            for (int p = 0; p < 3; ++p) work_.planes[f][p] = pristine_.planes[f][p];
+    }
+
+    // One copy of as many bytes as the call reads and writes, from a buffer
+    // that holds the input.
+    double time_memcpy() {
+        const size_t in = input_frames(j_) * picture_bytes(j_.in_width, j_.in_height);
+        const size_t total = in + picture_bytes(j_.out_width, j_.out_height);
+        std::vector<uint8_t> input;
+        for (int f = 0; f < input_frames(j_); ++f)
+            for (int p = 0; p < 3; ++p) {
+                const int w = p == 0 ? j_.in_width : j_.in_width / 2;
+                const int h = p == 0 ? j_.in_height : j_.in_height / 2;
+                for (int y = 0; y < h; ++y) {
+                    const uint8_t* line =
+                        pristine_.planes[f][p].data() + size_t(y) * pristine_.stride[p];
+                    input.insert(input.end(), line, line + w);
+                }
+            }
+        std::vector<uint8_t> src(total), dst(total);
+        return median_frame_ms([&] { std::memcpy(src.data(), input.data(), input.size()); },
+                               [&] { std::memcpy(dst.data(), src.data(), total); }, timing_);
+    }
+
+    // Ours with the detected fast paths and ours forced to the scalar path;
+    // n/a when the library refuses the job.
+    void run_ours(job_result& r) {
+        resample_ctx* ctx =
+            dsp_resample_init(j_.in_width, j_.in_height, j_.out_width, j_.out_height);
+        if (ctx == nullptr) {
+            r.rows.push_back({"dsp_resample", false, 0});
+            r.rows.push_back({"dsp_resample scalar", false, 0});
+            r.note = "dsp_resample_init refused the sizes";
+            return;
+        }
+        ctx->method = j_.method;
+        ctx->field_mode = j_.field_mode;
+        const int32_t set =
+            dsp_resample_set_param(ctx, j_.in_width, j_.in_height, j_.out_width, j_.out_height);
+        int32_t ow = 0, oh = 0;
+        auto call = [&](uint32_t cpu_flags) {
+            yuv_picture pic = work_.descriptor();
+            return dsp_resample_with_cpu(ctx, &pic, &ow, &oh, cpu_flags);
+        };
+        // One checked call of each path first: both must serve the job and
+        // give the same bytes.
+        restore_host_input();
+        const int32_t rc = set == 0 ? call(0) : set;
+        const host_picture scalar_out = work_;
+        restore_host_input();
+        const int32_t rc_fast = set == 0 ? call(detect_cpu_features()) : set;
+        if (rc != 0 || rc_fast != 0) {
+            r.rows.push_back({"dsp_resample", false, 0});
+            r.rows.push_back({"dsp_resample scalar", false, 0});
+            r.note = set != 0 ? "dsp_resample_set_param returns " + std::to_string(set)
+                              : "dsp_resample returns " + std::to_string(rc != 0 ? rc : rc_fast);
+            dsp_resample_destroy(ctx);
+            return;
+        }
+        for (int f = 0; f < 2; ++f)
+            for (int p = 0; p < 3; ++p)
+                if (scalar_out.planes[f][p] != work_.planes[f][p])
+                    r.note = "FAST PATH DIFFERS FROM THE SCALAR PATH";
+        const double fast = median_frame_ms([&] { restore_host_input(); },
+                                            [&] {
+                                                yuv_picture pic = work_.descriptor();
+                                                dsp_resample(ctx, &pic, &ow, &oh);
+                                            },
+                                            timing_);
+        const double scalar =
+            median_frame_ms([&] { restore_host_input(); }, [&] { call(0); }, timing_);
+        r.rows.push_back({"dsp_resample", true, fast});
+        r.rows.push_back({"dsp_resample scalar", true, scalar});
+        dsp_resample_destroy(ctx);
+    }
+
+    void run_peers(job_result& r) {
+        const peer_plan plan = plan_for_peers(j_);
+        std::vector<peer_method> methods;
+        auto add = [&methods](std::vector<peer_method> more) {
+            for (peer_method& m : more) methods.push_back(std::move(m));
+        };
+#ifdef DSP_BENCH_HAVE_ZIMG
+        add(zimg_methods(plan.geometry));
+#endif
+#ifdef DSP_BENCH_HAVE_SWSCALE
+        add(swscale_methods(plan.geometry));
+#endif
+#ifdef DSP_BENCH_HAVE_LIBYUV
+        add(libyuv_methods(plan.geometry));
+#endif
+        (void)add;
+        if (methods.empty()) return;
+        std::vector<peer_picture> src;
+        for (int f = 0; f < input_frames(j_); ++f) src.emplace_back(j_.in_width, j_.in_height);
+        const peer_picture dst(j_.out_width, j_.out_height);
+        auto load_input = [&] {
+            for (int f = 0; f < input_frames(j_); ++f) {
+                for (int p = 0; p < 3; ++p) {
+                    const int w = p == 0 ? j_.in_width : j_.in_width / 2;
+                    const int h = p == 0 ? j_.in_height : j_.in_height / 2;
+                    for (int y = 0; y < h; ++y) {
+                        std::memcpy(src[f].planes[p].get() + y * src[f].stride[p],
+                                    pristine_.planes[f][p].data() + size_t(y) * pristine_.stride[p],
+                                    size_t(w));
+                    }
+                }
+            }
+        };
+        for (const peer_method& m : methods) {
+            const double ms = median_frame_ms(
+                load_input,
+                [&] {
+                    for (const peer_pass& pass : plan.passes) {
+                        m.scale(src[pass.src_frame].view(pass.src_first_row, pass.src_row_step),
+                                dst.view(pass.dst_first_row, pass.dst_row_step));
+                    }
+                },
+                timing_);
+            r.rows.push_back({m.name, true, ms});
+        }
+    }
+
+    job j_;
+    timing_settings timing_;
+    host_picture pristine_;
+    host_picture work_;
+};
+
+std::string cpu_names(uint32_t flags) {
+    std::string s;
+    for (const cpu_level& level : cpu_levels) {
+        if (level.flags != 0 && cpu_level_runs_on(level, flags)) s = level.name;
+    }
+    return s.empty() ? "none (scalar only)" : s;
+}
+
+void print_table(const std::vector<job_result>& results) {
+    std::printf("%-34s %-28s %10s %10s\n", "job", "implementation", "ms/frame", "ours/impl");
+    for (const job_result& r : results) {
+        const row& ours = r.rows[1];
+        bool first = true;
+        for (const row& x : r.rows) {
+            const char* job_text = first ? r.label.c_str() : "";
+            first = false;
+            if (!x.available) {
+                std::printf("%-34s %-28s %10s %10s\n", job_text, x.implementation.c_str(), "n/a",
+                            "n/a");
+                continue;
+            }
+            if (ours.available) {
+                std::printf("%-34s %-28s %10.3f %10.2f\n", job_text, x.implementation.c_str(), x.ms,
+                            ours.ms / x.ms);
+            } else {
+                std::printf("%-34s %-28s %10.3f %10s\n", job_text, x.implementation.c_str(), x.ms,
+                            "n/a");
+            }
+        }
+        if (!r.note.empty()) std::printf("%-34s (%s)\n", "", r.note.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    timing_settings timing;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--job" && i + 1 < argc) {
+            only = argv[++i];
+        } else if (arg == "--min-time" && i + 1 < argc) {
+            timing.min_seconds = std::atof(argv[++i]);
+        } else if (arg == "--min-frames" && i + 1 < argc) {
+            timing.min_frames = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    std::printf(
+        "dsp_bench: single thread; median ms per frame over at least %d frames and %.2f s "
+        "after %d warm-up frames.\n",
+        timing.min_frames, timing.min_seconds, timing.warmup_frames);
+    std::printf("fast paths in use: %s. ours/impl below 1 means dsp_resample is faster.\n",
+                cpu_names(detect_cpu_features()).c_str());
+    std::printf("peers: %s\n\n", DSP_BENCH_PEERS);
+    std::fflush(stdout);
+    std::vector<job_result> results;
+    for (const job& j : jobs) {
+        if (!only.empty() && label(j).find(only) == std::string::npos) continue;
+        job_runner runner(j, timing);
+        results.push_back(runner.run());
+    }
+    print_table(results);
+    return 0;
+}
