@@ -311,6 +311,24 @@ TEST(UpPicture, LastRowOfAnOddHeightIsFilteredNotLeftOver) {
     }
 }
 
+// 360 x 256 interlaced into two 720 x 486 frames: the default window is 486
+// rows, 243 chroma rows, which cover the last chroma row; the halved field
+// margins alone would leave that row grey.
+TEST(UpPicture, LastRowInsideAnOddWindowIsAPictureRow) {
+    for (int32_t mode : {4, 5}) {
+        SCOPED_TRACE(mode);
+        ctx_ptr c = context(360, 256, 720, 486, mode);
+        test::test_picture p = test::make_test_picture(360, 256, 720, 486);
+        fill(p, [](int32_t, int32_t, int32_t) { return 77; });
+        ASSERT_EQ(run(c.get(), p).rc, 0);
+        for (const test::exact_buffer* planes : {p.primary, p.secondary})
+            for (int32_t plane = 1; plane < 3; ++plane)
+                for (int32_t col = 0; col < 360; ++col)
+                    ASSERT_EQ(planes[plane].at(242, col), 77)
+                        << "plane " << plane << " col " << col;
+    }
+}
+
 // A context configured to reduce with field mode 2 or 3 and later enlarging
 // keeps hi_is_field. With both pictures progressive and the bottom field
 // flag, the postfilter runs without doubling on a full-height field and the
