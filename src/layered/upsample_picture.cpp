@@ -63,28 +63,28 @@ void for_each_pass(const resample_geometry& g, uint8_t bottom_field, Visit visit
     for (int32_t plane = 0; plane < 3; ++plane) {
         const uint8_t chroma = plane != 0 ? 1 : 0;
         const int32_t out_rows = chroma ? g.out_height >> 1 : g.out_height;
+        up_pass pass{};
+        pass.plane = plane;
         if (l.field_pair) {
             for (uint8_t b = 0; b < 2; ++b) {
-                // An odd plane height leaves its last row to the top field.
-                const int32_t rows = b == 0 ? out_rows - (out_rows >> 1) : out_rows >> 1;
-                visit(up_pass{plane,
-                              {chroma, b, 0, 1, static_cast<uint8_t>(b == 0 ? 1 : 0)},
-                              b,
-                              2,
-                              b,
-                              2,
-                              rows});
+                // Each field reads and writes every second row from row b. An
+                // odd plane height leaves its last row to the top field.
+                pass.flags = {chroma, b, 0, 1, static_cast<uint8_t>(b == 0 ? 1 : 0)};
+                pass.load_offset = pass.store_offset = b;
+                pass.load_step = pass.store_step = 2;
+                pass.store_rows = b == 0 ? out_rows - (out_rows >> 1) : out_rows >> 1;
+                visit(pass);
             }
-        } else {
-            const uint8_t last_row = l.postfilter != 0 && l.double_rows != 0 ? 1 : 0;
-            visit(up_pass{plane,
-                          {chroma, l.bottom, l.postfilter, l.double_rows, last_row},
-                          l.load_offset,
-                          l.load_step,
-                          l.store_offset,
-                          l.store_step,
-                          out_rows / l.store_step});
+            continue;
         }
+        const uint8_t last_row = l.postfilter != 0 && l.double_rows != 0 ? 1 : 0;
+        pass.flags = {chroma, l.bottom, l.postfilter, l.double_rows, last_row};
+        pass.load_offset = l.load_offset;
+        pass.load_step = l.load_step;
+        pass.store_offset = l.store_offset;
+        pass.store_step = l.store_step;
+        pass.store_rows = out_rows / l.store_step;
+        visit(pass);
     }
 }
 
