@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/resample_call.h"
@@ -61,6 +62,9 @@ const call_config configs[] = {
     {"sixtap_odd_ratio", 64, 48, 150, 97, RESAMPLE_SIXTAP, 0},
     {"sixtap_3x", 60, 40, 180, 120, RESAMPLE_SIXTAP, 0},
 };
+
+// Failure messages name the configuration instead of dumping its bytes.
+void PrintTo(const call_config& c, std::ostream* os) { *os << c.name; }
 
 struct owned_ctx {
     resample_ctx* ctx;
