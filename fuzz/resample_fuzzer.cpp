@@ -26,6 +26,12 @@
 #define FUZZ_HAVE_MEMCHECK 1
 #endif
 #endif
+#if defined(__has_feature)
+#if __has_feature(memory_sanitizer)
+#include <sanitizer/msan_interface.h>
+#define FUZZ_HAVE_MSAN 1
+#endif
+#endif
 
 namespace {
 
@@ -71,19 +77,27 @@ uint32_t next_random(uint32_t& state) {
     return state;
 }
 
-void fill(exact_plane& plane, int32_t stride, uint8_t pattern, uint32_t& state) {
-    for (size_t i = 0; i < plane.size; ++i) {
-        const size_t col = stride > 0 ? i % static_cast<size_t>(stride) : i;
-        const size_t row = stride > 0 ? i / static_cast<size_t>(stride) : 0;
-        uint8_t v = 0;
-        switch (pattern % fill_count) {
-            case fill_random: v = static_cast<uint8_t>(next_random(state) >> 24); break;
-            case fill_zero: v = 0; break;
-            case fill_full: v = 255; break;
-            case fill_checker: v = ((row + col) & 1) != 0 ? 255 : 0; break;
-            default: v = (col & 1) != 0 ? 255 : 0; break;
-        }
-        plane.data[i] = v;
+void fill(exact_plane& plane, int64_t stride, uint8_t pattern, uint32_t& state) {
+    if (plane.size == 0) return;
+    switch (pattern % fill_count) {
+        case fill_random:
+            for (size_t i = 0; i < plane.size; i += 4) {
+                const uint32_t r = next_random(state);
+                const size_t n = plane.size - i < 4 ? plane.size - i : 4;
+                std::memcpy(plane.data + i, &r, n);
+            }
+            return;
+        case fill_zero: std::memset(plane.data, 0, plane.size); return;
+        case fill_full: std::memset(plane.data, 255, plane.size); return;
+        default: break;
+    }
+    // Alternating extremes: a checkerboard, or columns (the same in every row).
+    const bool checker = pattern % fill_count == fill_checker;
+    const size_t columns = static_cast<size_t>(stride);
+    for (size_t row = 0; row * columns < plane.size; ++row) {
+        uint8_t* line = plane.data + row * columns;
+        const size_t odd = checker ? row & 1 : 0;
+        for (size_t col = 0; col < columns; ++col) line[col] = ((col + odd) & 1) != 0 ? 255 : 0;
     }
 }
 
@@ -104,7 +118,7 @@ bool make_pictures(const resample_ctx& c, uint32_t seed, uint8_t pattern,
         const int64_t stride = i % 3 == 0 ? w : w >> 1;
         const int64_t rows = i % 3 == 0 ? h : h >> 1;
         set.planes[i].reset(new exact_plane(area_bytes(stride, rows)));
-        fill(*set.planes[i], static_cast<int32_t>(stride), pattern, state);
+        fill(*set.planes[i], stride, pattern, state);
         yuv_plane& d = *descriptors[i % 3];
         (i < 3 ? d.primary : d.secondary) = set.planes[i]->data;
         // The library ignores the descriptor's own stride and rows.
@@ -133,10 +147,13 @@ bool plane_unchanged(const picture_set& set, const plane_copies& copies, int i) 
     return p.size == 0 || std::memcmp(copies.bytes[i].get(), p.data, p.size) == 0;
 }
 
+#if !defined(FUZZ_HAVE_MEMCHECK) && !defined(FUZZ_HAVE_MSAN)
 volatile uint32_t output_sink;
+#endif
 
-// Folds every output byte into a branch, so that memcheck reports a sample
-// computed from memory nobody wrote (a nondeterministic output).
+// Asks memcheck or MemorySanitizer, when present, whether every output byte
+// is defined, and folds the bytes into a branch, so that a sample computed
+// from memory nobody wrote (a nondeterministic output) is reported.
 void use_outputs(const picture_set& set) {
     for (int i = 0; i < 6; ++i) {
         const exact_plane& p = *set.planes[i];
@@ -145,9 +162,14 @@ void use_outputs(const picture_set& set) {
             fail("an output sample depends on uninitialised memory");
         }
 #endif
+#ifdef FUZZ_HAVE_MSAN
+        if (p.size != 0) __msan_check_mem_is_initialized(p.data, p.size);
+#endif
+#if !defined(FUZZ_HAVE_MEMCHECK) && !defined(FUZZ_HAVE_MSAN)
         uint32_t sum = 0;
         for (size_t k = 0; k < p.size; ++k) sum = sum * 31 + p.data[k];
         if (sum == 0x5eed5eedu) output_sink = sum;
+#endif
     }
 }
 

@@ -6,6 +6,7 @@
 #
 # FUZZ_SECONDS  time per target (default 60)
 # FUZZ_JOBS     parallel fuzzing processes per target (default 1)
+# FUZZ_SANITIZER  memory: MemorySanitizer instead of ASan + UBSan
 # JOBS          build parallelism (default 2)
 #
 # Each target starts from its seed corpus (fuzz/corpus/<target>) and the
@@ -25,9 +26,15 @@ fi
 seconds=${FUZZ_SECONDS:-60}
 fuzz_jobs=${FUZZ_JOBS:-1}
 
+# FUZZ_SANITIZER=memory builds with MemorySanitizer instead, which reports
+# output samples computed from memory nobody wrote (use its own BUILD_DIR).
+if [ "${FUZZ_SANITIZER:-}" = memory ]; then
+  sanitizers="-fsanitize=fuzzer-no-link,memory -fsanitize-memory-track-origins"
+else
+  sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+fi
 # Comparison tracing is left out: it multiplies the cost of every filter
 # loop, and the inputs reach their values through modulo selectors anyway.
-sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 sanitizers="$sanitizers -fno-sanitize-coverage=trace-cmp"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
