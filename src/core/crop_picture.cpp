@@ -26,10 +26,11 @@ bool window_inside(const crop_plane_values& v, const plane_area& area) {
            int64_t{v.top} + v.window_height <= area.rows;
 }
 
-void crop_plane(const crop_plane_values& v, work_buffers& work, const plane_area& area) {
+void crop_plane(const crop_plane_values& v, work_buffers& work, const plane_area& area,
+                uint32_t cpu_flags) {
     if (v.window_width > 0 && v.window_height > 0) {
         load_rows(work, area.data + static_cast<ptrdiff_t>(v.top) * area.stride + v.left,
-                  area.stride, v.window_height, v.window_width);
+                  area.stride, v.window_height, v.window_width, cpu_flags);
     }
     // Grey fill of the output area; the part of it outside the buffer is
     // dropped like every other write there.
@@ -39,7 +40,7 @@ void crop_plane(const crop_plane_values& v, work_buffers& work, const plane_area
         std::memset(area.data + static_cast<ptrdiff_t>(r) * area.stride, 128,
                     static_cast<size_t>(fill_cols));
     }
-    store_block(work, area, 0, 1, v.window_height, v.window_width);
+    store_block(work, area, 0, 1, v.window_height, v.window_width, cpu_flags);
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ bool crop_extent(const resample_geometry& g, const picture_planes& planes, work_
 }
 
 void crop_picture(const resample_geometry& g, work_buffers& work, const picture_planes& planes) {
-    crop_plane(crop_values(g, 0), work, planes.y);
-    crop_plane(crop_values(g, 1), work, planes.u);
-    crop_plane(crop_values(g, 1), work, planes.v);
+    crop_plane(crop_values(g, 0), work, planes.y, planes.cpu_flags);
+    crop_plane(crop_values(g, 1), work, planes.u, planes.cpu_flags);
+    crop_plane(crop_values(g, 1), work, planes.v, planes.cpu_flags);
 }
