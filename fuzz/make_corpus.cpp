@@ -49,6 +49,7 @@ public:
         u32(seed);
         u8(pattern);
         u32(0x00c0ffee);
+        u8(1);  // compared with the scalar reference
         return bytes_;
     }
 

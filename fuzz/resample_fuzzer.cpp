@@ -7,8 +7,9 @@
 // no undefined behaviour, the call returns 0 or -2, a refused call leaves the
 // planes and the context byte for byte as they were, a successful one writes
 // no context field but needs_scaling and touches the secondary buffers only
-// in the two-frame field modes, and the reported size is the requested one or
-// that size rounded up to the alignment multiple.
+// in the two-frame field modes, the reported size is the requested one or
+// that size rounded up to the alignment multiple, and the fast paths give
+// exactly what the scalar reference gives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,8 @@
 #include <memory>
 #include <new>
 
+#include "core/cpu_features.h"
+#include "core/resample_call.h"
 #include "dsp_resample.h"
 #include "resample_input.h"
 
@@ -77,7 +80,17 @@ uint32_t next_random(uint32_t& state) {
     return state;
 }
 
-void fill(exact_plane& plane, int64_t stride, uint8_t pattern, uint32_t& state) {
+// What an input gives every call: the plane contents, the values written into
+// the descriptor's ignored fields, and which fast-path level, if any, the call
+// is compared with.
+struct fill_inputs {
+    uint32_t seed;
+    uint8_t pattern;
+    uint32_t descriptor_noise;
+    uint8_t reference;
+};
+
+void fill_plane(exact_plane& plane, int64_t stride, uint8_t pattern, uint32_t& state) {
     if (plane.size == 0) return;
     switch (pattern % fill_count) {
         case fill_random:
@@ -106,24 +119,23 @@ size_t area_bytes(int64_t stride, int64_t rows) {
 }
 
 // The buffers a host allocates for the context's current sizes.
-bool make_pictures(const resample_ctx& c, uint32_t seed, uint8_t pattern,
-                   uint32_t descriptor_noise, picture_set& set) {
+bool make_pictures(const resample_ctx& c, const fill_inputs& fill, picture_set& set) {
     const resample_geometry& g = c.geometry;
     const int64_t w = g.in_width > g.out_width ? g.in_width : g.out_width;
     const int64_t h = g.in_height > g.out_height ? g.in_height : g.out_height;
     if (area_bytes(w, h) > static_cast<size_t>(max_luma_bytes)) return false;
-    uint32_t state = seed | 1;
+    uint32_t state = fill.seed | 1;
     yuv_plane* descriptors[] = {&set.descriptor.y, &set.descriptor.u, &set.descriptor.v};
     for (int i = 0; i < 6; ++i) {
         const int64_t stride = i % 3 == 0 ? w : w >> 1;
         const int64_t rows = i % 3 == 0 ? h : h >> 1;
         set.planes[i].reset(new exact_plane(area_bytes(stride, rows)));
-        fill(*set.planes[i], stride, pattern, state);
+        fill_plane(*set.planes[i], stride, fill.pattern, state);
         yuv_plane& d = *descriptors[i % 3];
         (i < 3 ? d.primary : d.secondary) = set.planes[i]->data;
         // The library ignores the descriptor's own stride and rows.
-        d.stride = static_cast<int32_t>(descriptor_noise);
-        d.rows = static_cast<int32_t>(~descriptor_noise);
+        d.stride = static_cast<int32_t>(fill.descriptor_noise);
+        d.rows = static_cast<int32_t>(~fill.descriptor_noise);
     }
     return true;
 }
@@ -183,9 +195,34 @@ bool may_touch_secondary(const resample_ctx& c) {
     return true;
 }
 
-void resample_once(resample_ctx& c, uint32_t seed, uint8_t pattern, uint32_t noise) {
+// The fast paths must give every byte, the reported size, the return code and
+// needs_scaling exactly as the scalar reference does: the same call again on
+// a copy of the context and of the planes, limited to `reference_flags`.
+void compare_with_reference(const unsigned char* ctx_before, const fill_inputs& fill,
+                            uint32_t reference_flags, const resample_ctx& c,
+                            const picture_set& set, int32_t rc, int32_t out_w, int32_t out_h) {
+    resample_ctx reference;
+    std::memcpy(&reference, ctx_before, sizeof reference);
+    picture_set ref_set;
+    make_pictures(reference, fill, ref_set);
+    int32_t ref_w = -12345;
+    int32_t ref_h = -12345;
+    const int32_t ref_rc =
+        dsp_resample_with_cpu(&reference, &ref_set.descriptor, &ref_w, &ref_h, reference_flags);
+    FUZZ_CHECK(ref_rc == rc, "the fast paths and the reference return different codes");
+    FUZZ_CHECK(ref_w == out_w && ref_h == out_h, "the fast paths report another size");
+    FUZZ_CHECK(reference.needs_scaling == c.needs_scaling, "the fast paths set needs_scaling otherwise");
+    for (int i = 0; i < 6; ++i) {
+        const exact_plane& a = *set.planes[i];
+        const exact_plane& b = *ref_set.planes[i];
+        FUZZ_CHECK(a.size == 0 || std::memcmp(a.data, b.data, a.size) == 0,
+                   "the fast paths and the scalar reference differ");
+    }
+}
+
+void resample_once(resample_ctx& c, const fill_inputs& fill) {
     picture_set set;
-    if (!make_pictures(c, seed, pattern, noise, set)) return;
+    if (!make_pictures(c, fill, set)) return;
     const plane_copies before = copy_planes(set);
     // Byte copies, so that padding compares as it is in memory.
     unsigned char ctx_before[sizeof c];
@@ -201,6 +238,13 @@ void resample_once(resample_ctx& c, uint32_t seed, uint8_t pattern, uint32_t noi
         rc = dsp_resample(&c, &set.descriptor, &out_w, &out_h);
     } catch (const std::bad_alloc&) {
         threw = true;
+    }
+
+    // The call above used every fast path this CPU has; the reference byte
+    // picks the level it is compared with (none, scalar, SSE4.1).
+    const uint32_t reference_flags = fill.reference % 3 == 2 ? cpu_flag_sse41 : 0;
+    if (!threw && fill.reference % 3 != 0 && detect_cpu_features() != reference_flags) {
+        compare_with_reference(ctx_before, fill, reference_flags, c, set, rc, out_w, out_h);
     }
 
     if (threw || rc != 0) {
@@ -277,9 +321,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         ++op_total;
     }
-    const uint32_t seed = in.u32();
-    const uint8_t pattern = in.u8();
-    const uint32_t noise = in.u32();
+    fill_inputs fill{};
+    fill.seed = in.u32();
+    fill.pattern = in.u8();
+    fill.descriptor_noise = in.u32();
+    fill.reference = in.u8();
 
     resample_ctx& c = *ctx;
     for (int i = 0; i < op_total; ++i) {
@@ -290,9 +336,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case op_set_param:
                 dsp_resample_set_param(&c, op.values[0], op.values[1], op.values[2], op.values[3]);
                 break;
-            default: resample_once(c, seed + static_cast<uint32_t>(i), pattern, noise); break;
+            default: {
+                fill_inputs each = fill;
+                each.seed += static_cast<uint32_t>(i);
+                resample_once(c, each);
+                break;
+            }
         }
     }
-    resample_once(c, seed, pattern, noise);
+    resample_once(c, fill);
     return 0;
 }

@@ -11,7 +11,9 @@
 //     op_set_param   4 sizes (read_size)
 //     op_resample    one dsp_resample call on freshly filled buffers
 //     op_end         ends the list
-//   fill      u32 seed and a pattern byte for the plane contents
+//   fill      u32 seed and a pattern byte for the plane contents, u32 for
+//             the descriptor's ignored stride and rows, and a byte choosing
+//             the fast-path comparison (0 none, 1 scalar, 2 SSE4.1)
 //
 // After the list one more dsp_resample call always runs. The format is kept
 // stable so that stored inputs keep reproducing what they found.
