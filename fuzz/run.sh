@@ -46,18 +46,21 @@ for target in "${targets[@]}"; do
   cmake --build "$build" -j "${JOBS:-2}" --target "fuzz_$target"
 done
 
+build=$(cd "$build" && pwd)
+root=$(pwd)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p fuzz-out/artifacts
 for target in "${targets[@]}"; do
-  work="fuzz-out/$target"
-  mkdir -p "$work"
-  seeds=()
+  inputs=("$root/fuzz-out/$target")
+  mkdir -p "${inputs[0]}"
   for dir in "fuzz/corpus/$target" "fuzz/corpus/regressions/$target"; do
-    [ -d "$dir" ] && seeds+=("$dir")
+    if [ -d "$dir" ]; then inputs+=("$root/$dir"); fi
   done
+  options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096
+           -print_final_stats=1 -artifact_prefix="$root/fuzz-out/artifacts/$target-")
+  # Parallel jobs write their logs (fuzz-<n>.log) to the working directory.
+  if [ "$fuzz_jobs" -gt 1 ]; then options+=(-jobs="$fuzz_jobs" -workers="$fuzz_jobs"); fi
   echo "fuzzing $target for ${seconds}s"
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -jobs="$fuzz_jobs" \
-    -workers="$fuzz_jobs" -timeout=20 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
-    -artifact_prefix=fuzz-out/artifacts/"$target"- "$work" "${seeds[@]}"
+  (cd fuzz-out && "$build/fuzz/fuzz_$target" "${options[@]}" "${inputs[@]}")
 done
