@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace {
+#include "kernels/dyadic_taps.h"
 
-// The half-band kernel, sum 64. Its taps at odd distances from the centre
-// sum to 32, so alternating 0 / 255 rows come out as 128.
-constexpr int32_t halving_taps[13] = {2, 0, -4, -3, 5, 19, 26, 19, 5, -3, -4, 0, 2};
-
-}  // namespace
+// The half-band kernel of the dyadic reducer, sum 64. Its taps at odd
+// distances from the centre sum to 32, so alternating 0 / 255 rows come out
+// as 128.
+static_assert(halving_taps_sum == 64, "the prefilter rounds by a shift of 6");
 
 void field_prefilter(work_buffers& work, int32_t columns, int32_t field_rows, bool bottom_field) {
     if (columns < 1 || field_rows < 1) return;

@@ -4,30 +4,9 @@
 #include <cstddef>
 
 #include "layered/down_filter_table.h"
+#include "layered/down_positions.h"
 
 namespace {
-
-// Source taps of every output sample of one direction: the index of the
-// sample under tap 0 and the filter phase.
-struct tap_positions {
-    int32_t* first;
-    int32_t* phase;
-};
-
-void place_taps(const tap_positions& taps, int32_t count, int32_t shift, uint32_t step,
-                uint32_t init, int32_t offset) {
-    uint32_t accumulator = init;
-    for (int32_t n = 0; n < count; ++n) {
-        // The accumulator is unsigned and its shift logical; the difference is
-        // taken modulo 2^32 and read as a signed position in sixteenths.
-        const uint32_t p = (accumulator >> (shift - 4)) - static_cast<uint32_t>(offset);
-        // Arithmetic shift: the floor of p / 16, also for positions left of
-        // sample 0. |p >> 4| <= 2^27, so the tap indices stay far from overflow.
-        taps.first[n] = (static_cast<int32_t>(p) >> 4) - 5;
-        taps.phase[n] = static_cast<int32_t>(p & 15u);
-        accumulator += step;
-    }
-}
 
 // The 12 products of one output, in tap order, read through `at`. The
 // accumulator is unsigned so that it wraps instead of overflowing; for 8-bit
@@ -51,7 +30,7 @@ int32_t clamp_index(int32_t index, int32_t extent) { return std::clamp(index, 0,
 // Pass 1: every input row is filtered into `line` and copied back over its
 // first out_cols entries, unrounded (128 times the filtered level).
 void filter_rows(work_buffers& work, const int16_t (*kernels)[down_filter_taps],
-                 const tap_positions& taps, int32_t out_cols, int32_t in_cols, int32_t in_rows) {
+                 const down_taps& taps, int32_t out_cols, int32_t in_cols, int32_t in_rows) {
     for (int32_t r = 0; r < in_rows; ++r) {
         int32_t* row = work.picture + static_cast<ptrdiff_t>(r) * work.stride;
         for (int32_t n = 0; n < out_cols; ++n) {
@@ -72,8 +51,7 @@ void filter_rows(work_buffers& work, const int16_t (*kernels)[down_filter_taps],
 // (nearest, halves up: the shift is arithmetic, so negative sums floor),
 // clipped to 0 ... 255 and written to rows 0 ... out_rows - 1.
 void filter_columns(work_buffers& work, const int16_t (*kernels)[down_filter_taps],
-                    const tap_positions& taps, int32_t out_cols, int32_t out_rows,
-                    int32_t in_rows) {
+                    const down_taps& taps, int32_t out_cols, int32_t out_rows, int32_t in_rows) {
     const ptrdiff_t stride = work.stride;
     for (int32_t c = 0; c < out_cols; ++c) {
         const int32_t* column = work.picture + c;
@@ -95,13 +73,6 @@ void filter_columns(work_buffers& work, const int16_t (*kernels)[down_filter_tap
     }
 }
 
-// Window extents are formed modulo 2^32, the inverse of how the margins were
-// formed from them, so any window a host writes comes back unchanged.
-int32_t window_extent(int32_t extent, int32_t before, int32_t after) {
-    return static_cast<int32_t>(static_cast<uint32_t>(extent) - static_cast<uint32_t>(before) -
-                                static_cast<uint32_t>(after));
-}
-
 }  // namespace
 
 void downsample_2d(work_buffers& work, int32_t out_cols, int32_t out_rows, int32_t in_cols,
@@ -111,14 +82,14 @@ void downsample_2d(work_buffers& work, int32_t out_cols, int32_t out_rows, int32
                    int32_t offset_y) {
     if (in_cols < 1 || in_rows < 1) return;
     const int32_t set_x =
-        select_filter_set(out_cols, window_extent(in_cols, win_left, right_margin));
+        select_filter_set(out_cols, down_window_extent(in_cols, win_left, right_margin));
     const int32_t set_y =
-        select_filter_set(out_rows, window_extent(in_rows, win_top, bottom_margin));
-    const tap_positions taps{work.aux1, work.aux2};
+        select_filter_set(out_rows, down_window_extent(in_rows, win_top, bottom_margin));
+    const down_taps taps{work.aux1, work.aux2};
 
-    place_taps(taps, out_cols, shift_x, step_x, init_x, offset_x);
+    place_down_taps(taps, out_cols, shift_x, step_x, init_x, offset_x);
     filter_rows(work, down_filter_table[set_x], taps, out_cols, in_cols, in_rows);
 
-    place_taps(taps, out_rows, shift_y, step_y, init_y, offset_y);
+    place_down_taps(taps, out_rows, shift_y, step_y, init_y, offset_y);
     filter_columns(work, down_filter_table[set_y], taps, out_cols, out_rows, in_rows);
 }

@@ -5,6 +5,7 @@
 
 #include "core/routines.h"
 #include "core/work_buffers.h"
+#include "layered/down_strip.h"
 #include "layered/downsample_plane.h"
 
 namespace {
@@ -103,8 +104,14 @@ void layered_downsample_picture(const resample_geometry& g, work_buffers& work,
             const plane_pass& pass = plan.passes[i];
             down_plane_parameters p{};
             if (!derive_down_plane_parameters(g, is_chroma, pass.bottom_field, p)) continue;
-            // Exactly the rows the pass reads; rows past the caller's plane
-            // repeat the nearest row of the same field.
+            const down_pass_rows moves{pass.in_first_row, pass.in_row_step, pass.out_first_row,
+                                       pass.out_row_step};
+            if (down_strip_pass(p, moves, pass.prefilter, pass.bottom_field, area, work,
+                                planes.cpu_flags)) {
+                continue;
+            }
+            // The reference. Exactly the rows the pass reads; rows past the
+            // caller's plane repeat the nearest row of the same field.
             const int32_t rows = static_cast<int32_t>(down_plane_input_rows(p, pass.prefilter));
             load_block(work, area, pass.in_first_row, pass.in_row_step, 0, rows, p.in_cols,
                        planes.cpu_flags);

@@ -1,0 +1,68 @@
+// The row kernels of the strip-wise reduction (down_strip.h): 8-bit rows
+// weighted column by column into 16-bit sums, and 16-bit rows filtered along
+// the row into 8-bit outputs. Each has its scalar reference here and fast
+// variants chosen from the CPU features (kernel_dispatch.h).
+#pragma once
+
+#include <cstdint>
+
+// Taps of a column kernel come in pairs, one pair per multiply: rows[2q] and
+// rows[2q + 1] are weighted by taps[2q] and taps[2q + 1] (a tap of 0 leaves
+// its row unread in value, though the pointer must stay valid).
+//
+// Pair contract: for every pair, 255 * (max(a, 0) + max(b, 0)) <= 32767 and
+// 255 * (min(a, 0) + min(b, 0)) >= -32768, so the two products of 8-bit
+// samples sum to a 16-bit value exactly. The sum over all pairs is then taken
+// modulo 2^16; callers choose taps and bias so that the true value fits.
+constexpr int32_t down_max_pairs = 12;
+
+// out[c] = (bias + sum over j < 2 * pairs of taps[j] * rows[j][c]) modulo
+// 2^16, read as signed, for c = 0 ... count - 1. Reads rows[j][0 ... count - 1].
+void down_column_sums_c(const uint8_t* const* rows, const int8_t* taps, int32_t pairs, int16_t bias,
+                        int32_t count, int16_t* out);
+
+// out[c] = clip(s >> 6) with s = (32 + sum over j of taps[j] * rows[j][c])
+// modulo 2^16 read as signed, the shift arithmetic and the clip to 0 ... 255:
+// a 64-gain column kernel rounded to the nearest, halves up.
+void down_column_round_c(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
+                         int32_t count, uint8_t* out);
+
+// Row kernels on 16-bit samples. Sums are formed modulo 2^32 and shifted
+// right arithmetically by 14, then clipped to 0 ... 255.
+//
+// out[n] = clip((bias + sum over j < 2 * pairs of taps[j] * src[2n + j]) >> 14):
+// outputs two samples apart with one kernel. Reads src[0 ... 2 * count +
+// 2 * pairs - 3].
+void down_halve_row_c(const int16_t* src, const int16_t* taps, int32_t pairs, int32_t bias,
+                      int32_t count, uint8_t* out);
+
+// 16 taps per phase; the reduction uses 12 and leaves 4 zero, so that a
+// kernel fills one 256-bit register.
+constexpr int32_t down_row_taps = 16;
+
+// out[n] = clip((bias + sum over j < 16 of taps[phase[n]][j] *
+// src[first[n] + j]) >> 14): one phase and start per output. phase[n] in
+// 0 ... 15. Reads src[first[n] ... first[n] + 15].
+void down_filter_row_c(const int16_t* src, const int32_t* first, const int32_t* phase,
+                       const int16_t (*taps)[down_row_taps], int32_t bias, int32_t count,
+                       uint8_t* out);
+
+// The variants one call uses; every entry computes exactly what its scalar
+// reference computes, for every input its contract allows.
+struct down_kernels {
+    void (*column_sums)(const uint8_t* const* rows, const int8_t* taps, int32_t pairs, int16_t bias,
+                        int32_t count, int16_t* out);
+    void (*column_round)(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
+                         int32_t count, uint8_t* out);
+    void (*halve_row)(const int16_t* src, const int16_t* taps, int32_t pairs, int32_t bias,
+                      int32_t count, uint8_t* out);
+    void (*filter_row)(const int16_t* src, const int32_t* first, const int32_t* phase,
+                       const int16_t (*taps)[down_row_taps], int32_t bias, int32_t count,
+                       uint8_t* out);
+    // False when every entry is a scalar reference.
+    bool vectorized;
+};
+
+// The scalar references, replaced by the fastest variant `cpu_flags`
+// (cpu_features.h) allows.
+down_kernels choose_down_kernels(uint32_t cpu_flags);

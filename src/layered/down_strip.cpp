@@ -1,0 +1,303 @@
+#include "layered/down_strip.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "kernels/dyadic_taps.h"
+#include "layered/down_filter_table.h"
+#include "layered/down_kernels.h"
+#include "layered/down_pair_plan.h"
+#include "layered/down_positions.h"
+
+// Why the passes may be swapped and the intermediate narrowed
+// --------------------------------------------------------------
+// The reference filters rows, then columns, and keeps the unrounded sums in
+// 32 bits between the passes: for 8-bit input (loaded samples, or prefiltered
+// ones, which are clipped) a horizontal sum lies within -9,690 ... 42,330
+// (the taps of a row sum to 128, their absolute values to at most 204) and
+// the final sum S within +-10,612,080, so nothing wraps and S is the double
+// sum over taps of ty * tx * sample, whatever the order. Clamping the indices
+// of one direction does not depend on the other. So this path filters the
+// columns first: V = the vertical sum of the 8-bit samples of one column, in
+// the same range, kept as V - 16384, which fits 16 bits exactly. The
+// horizontal pass then forms R = the sum of tx * (V - 16384) = S - 16384 *
+// (sum of tx), and (R + 16384 * (sum of tx) + 8192) >> 14 is the reference's
+// (S + 8192) >> 14, modulo 2^32 like the reference's sum.
+
+namespace {
+
+// How far horizontal taps may reach past either end of the input and still
+// take this path; the 16-bit row is padded that far with its edge values.
+constexpr int32_t reach_limit = 64;
+// The most output rows that may wait for the input rows they overwrite.
+constexpr int32_t delay_limit = 32;
+// Prefiltered field rows kept at once: the 12 of one output and room ahead.
+constexpr int32_t field_ring_rows = 16;
+// The vertical sums are kept as V - 16384.
+constexpr int32_t column_bias = -16384;
+
+int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return std::min(std::max(v, lo), hi); }
+
+size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+// The horizontal direction: general kernels per phase, or one pair plan when
+// every output lies two samples after the previous one with the same phase.
+struct row_plan {
+    alignas(32) int16_t taps[down_filter_phases][down_row_taps];
+    int32_t bias;
+    int32_t first_min;
+    int32_t first_max;
+    bool halving;
+    int32_t halving_start;  // 16-bit row index of output 0's first pair
+    row_pairs pairs;
+};
+
+bool plan_rows(const int16_t (*kernels)[down_filter_taps], const down_taps& taps, int32_t count,
+               int32_t in_cols, row_plan& plan) {
+    int32_t sum = 0;
+    for (int32_t k = 0; k < down_filter_phases; ++k) {
+        int32_t row_sum = 0;
+        for (int32_t j = 0; j < down_row_taps; ++j) {
+            plan.taps[k][j] = j < down_filter_taps ? kernels[k][j] : 0;
+            row_sum += plan.taps[k][j];
+        }
+        // One bias serves every phase only when their sums agree.
+        if (k == 0) sum = row_sum;
+        if (row_sum != sum) return false;
+    }
+    plan.bias = 8192 - column_bias * sum;
+
+    plan.first_min = taps.first[0];
+    plan.first_max = taps.first[0];
+    plan.halving = true;
+    for (int32_t n = 0; n < count; ++n) {
+        plan.first_min = std::min(plan.first_min, taps.first[n]);
+        plan.first_max = std::max(plan.first_max, taps.first[n]);
+        plan.halving = plan.halving && taps.phase[n] == taps.phase[0] &&
+                       int64_t{taps.first[n]} == int64_t{taps.first[0]} + 2 * int64_t{n};
+    }
+    if (plan.first_min < -reach_limit || int64_t{plan.first_max} > int64_t{in_cols} + reach_limit) {
+        return false;
+    }
+    if (plan.halving) {
+        int32_t kernel[down_filter_taps];
+        for (int32_t j = 0; j < down_filter_taps; ++j) kernel[j] = kernels[taps.phase[0]][j];
+        plan_row_pairs(kernel, down_filter_taps, plan.pairs);
+        plan.halving_start = taps.first[0] + plan.pairs.start;
+    }
+    return true;
+}
+
+// The vertical direction: one pair plan per phase.
+bool plan_columns(const int16_t (*kernels)[down_filter_taps], column_pairs* plans) {
+    for (int32_t k = 0; k < down_filter_phases; ++k) {
+        int32_t kernel[down_filter_taps];
+        for (int32_t j = 0; j < down_filter_taps; ++j) kernel[j] = kernels[k][j];
+        if (!column_sum_fits(kernel, down_filter_taps, column_bias) ||
+            !plan_column_pairs(kernel, down_filter_taps, plans[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The frame rows field row k of the prefilter reads: 2k + parity - 6 ...
+// 2k + parity + 6, clamped into the frame.
+struct frame_span {
+    int64_t first;
+    int64_t last;
+};
+frame_span prefilter_span(int64_t k, int32_t parity, int64_t frame_rows) {
+    return {clamp64(2 * k + parity - 6, 0, frame_rows - 1),
+            clamp64(2 * k + parity + 6, 0, frame_rows - 1)};
+}
+
+// The filter input rows output n reads, clamped: a contiguous span.
+frame_span output_span(const down_taps& ty, int32_t n, int64_t rows) {
+    return {clamp64(ty.first[n], 0, rows - 1),
+            clamp64(int64_t{ty.first[n]} + down_filter_taps - 1, 0, rows - 1)};
+}
+
+// For every loaded row, the last output row whose computation reads it
+// (directly or through a prefiltered field row); -1 when none does. False
+// when the prefilter would have to go back to field rows it has passed.
+bool find_last_uses(const down_taps& ty, int32_t out_rows, int64_t field_rows, bool prefilter,
+                    int32_t parity, int32_t* last_use, int64_t loaded) {
+    for (int64_t r = 0; r < loaded; ++r) last_use[r] = -1;
+    int64_t next_field = 0;
+    for (int32_t n = 0; n < out_rows; ++n) {
+        const frame_span span = output_span(ty, n, field_rows);
+        if (!prefilter) {
+            for (int64_t r = span.first; r <= span.last; ++r) last_use[r] = n;
+            continue;
+        }
+        if (n > 0 && ty.first[n] < ty.first[n - 1]) return false;
+        // Field rows are made once, when an output first needs them.
+        for (int64_t k = std::max(next_field, span.first); k <= span.last; ++k) {
+            const frame_span frame = prefilter_span(k, parity, loaded);
+            for (int64_t r = frame.first; r <= frame.last; ++r) last_use[r] = n;
+        }
+        next_field = std::max(next_field, span.last + 1);
+    }
+    return true;
+}
+
+// How many output rows must wait before they are written: output m goes out
+// once every output up to m + delay is computed. -1 beyond the limit.
+int32_t output_delay(const down_pass_rows& rows, int32_t out_rows, const plane_area& area,
+                     const int32_t* last_use, int64_t loaded) {
+    int32_t delay = 0;
+    for (int32_t m = 0; m < out_rows; ++m) {
+        const int64_t row = rows.out_first_row + int64_t{m} * rows.out_row_step;
+        if (row < 0 || row >= area.rows) continue;
+        const int64_t offset = row - rows.in_first_row;
+        if (offset < 0 || offset % rows.in_row_step != 0) continue;
+        const int64_t r = offset / rows.in_row_step;
+        if (r >= loaded) continue;
+        delay = std::max(delay, last_use[r] - m);
+        if (delay > delay_limit) return -1;
+    }
+    return delay;
+}
+
+// The scratch of one pass, carved from the start of the work picture.
+struct scratch {
+    int16_t* mid;  // the 16-bit row, valid from index -reach_limit
+    uint8_t* ring;
+    size_t ring_pitch;
+    uint8_t* fields;
+    size_t field_pitch;
+};
+
+bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, int32_t out_cols,
+                   int32_t delay, bool prefilter, scratch& s) {
+    const size_t mid_length = size_t(in_cols) + 2 * reach_limit + 32;
+    s.ring_pitch = round_up(size_t(out_cols), 64);
+    s.field_pitch = round_up(size_t(in_cols), 64);
+    const size_t mid_bytes = round_up(mid_length * sizeof(int16_t), 64);
+    const size_t ring_bytes = s.ring_pitch * size_t(delay + 1);
+    const size_t field_bytes = prefilter ? s.field_pitch * field_ring_rows : 0;
+    const int64_t capacity =
+        int64_t{work.stride} * picture_rows * static_cast<int64_t>(sizeof(int32_t));
+    if (static_cast<int64_t>(64 + mid_bytes + ring_bytes + field_bytes) > capacity) return false;
+    auto* base = reinterpret_cast<uint8_t*>(work.picture);
+    base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
+    s.mid = reinterpret_cast<int16_t*>(base) + reach_limit;
+    s.ring = base + mid_bytes;
+    s.fields = s.ring + ring_bytes;
+    return true;
+}
+
+}  // namespace
+
+bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows, bool prefilter,
+                     bool bottom_field, const plane_area& area, work_buffers& work,
+                     uint32_t cpu_flags) {
+    const down_kernels k = choose_down_kernels(cpu_flags);
+    if (!k.vectorized) return false;
+    const int32_t in_cols = p.in_cols;
+    const int32_t out_cols = p.out_cols;
+    const int32_t out_rows = p.out_rows;
+    const int64_t field_rows = p.in_rows;  // the rows the filter sees
+    const int64_t loaded = prefilter ? 2 * field_rows : field_rows;
+    if (in_cols < 1 || out_cols < 1 || out_rows < 1 || field_rows < 1) return false;
+    // Every loaded row and column lies inside the area, so the reference's
+    // block move copies them unchanged.
+    if (in_cols > area.stride || area.rows < 1 || rows.in_first_row < 0 || rows.in_row_step < 1 ||
+        rows.out_row_step < 1 || rows.in_first_row + (loaded - 1) * rows.in_row_step >= area.rows) {
+        return false;
+    }
+
+    const int32_t set_x =
+        select_filter_set(out_cols, down_window_extent(in_cols, p.win_left, p.right_margin));
+    const int32_t set_y =
+        select_filter_set(out_rows, down_window_extent(p.in_rows, p.win_top, p.bottom_margin));
+    const down_taps tx{work.aux1, work.aux2};
+    const down_taps ty{work.aux3, work.line_out};
+    place_down_taps(tx, out_cols, p.shift_x, p.step_x, p.init_x, p.offset_x);
+    place_down_taps(ty, out_rows, p.shift_y, p.step_y, p.init_y, p.offset_y);
+
+    row_plan h;
+    column_pairs v[down_filter_phases];
+    column_pairs field;
+    if (!plan_rows(down_filter_table[set_x], tx, out_cols, in_cols, h) ||
+        !plan_columns(down_filter_table[set_y], v) ||
+        !column_sum_fits(halving_taps, 13, halving_taps_sum / 2) ||
+        !plan_column_pairs(halving_taps, 13, field)) {
+        return false;
+    }
+
+    const int32_t parity = bottom_field ? 1 : 0;
+    int32_t* last_use = work.line;
+    if (!find_last_uses(ty, out_rows, field_rows, prefilter, parity, last_use, loaded)) {
+        return false;
+    }
+    const int32_t delay = output_delay(rows, out_rows, area, last_use, loaded);
+    if (delay < 0) return false;
+    scratch s{};
+    if (!carve_scratch(work, std::max<int64_t>(loaded, out_rows), in_cols, out_cols, delay,
+                       prefilter, s)) {
+        return false;
+    }
+
+    // The columns the horizontal pass reads, and the edge values it reads
+    // past them.
+    const int64_t col_begin = clamp64(h.first_min, 0, in_cols - 1);
+    const int64_t col_end = clamp64(int64_t{h.first_max} + down_row_taps, col_begin + 1, in_cols);
+    const auto columns = static_cast<int32_t>(col_end - col_begin);
+    const int64_t read_end = int64_t{h.first_max} + down_row_taps;
+
+    const ptrdiff_t stride = area.stride;
+    auto caller_row = [&](int64_t r) -> const uint8_t* {
+        return area.data + (rows.in_first_row + r * rows.in_row_step) * stride;
+    };
+    auto field_row = [&](int64_t f) {
+        return s.fields + size_t(f % field_ring_rows) * s.field_pitch;
+    };
+    auto ring_row = [&](int32_t n) { return s.ring + size_t(n % (delay + 1)) * s.ring_pitch; };
+    const int32_t stored_cols = std::min(out_cols, area.stride);
+    auto flush = [&](int32_t m) {
+        const int64_t row = rows.out_first_row + int64_t{m} * rows.out_row_step;
+        if (row < 0 || row >= area.rows) return;
+        std::memcpy(area.data + row * stride, ring_row(m), size_t(stored_cols));
+    };
+
+    const uint8_t* sources[2 * down_max_pairs];
+    int64_t next_field = 0;
+    for (int32_t n = 0; n < out_rows; ++n) {
+        const frame_span span = output_span(ty, n, field_rows);
+        if (prefilter) {
+            for (int64_t f = std::max(next_field, span.first); f <= span.last; ++f) {
+                for (int32_t j = 0; j < 2 * field.pairs; ++j) {
+                    const int64_t r = clamp64(2 * f + parity - 6 + field.index[j], 0, loaded - 1);
+                    sources[j] = caller_row(r) + col_begin;
+                }
+                k.column_round(sources, field.weight, field.pairs, columns,
+                               field_row(f) + col_begin);
+            }
+            next_field = std::max(next_field, span.last + 1);
+        }
+        const column_pairs& plan = v[ty.phase[n]];
+        for (int32_t j = 0; j < 2 * plan.pairs; ++j) {
+            const int64_t r = clamp64(int64_t{ty.first[n]} + plan.index[j], 0, field_rows - 1);
+            sources[j] = (prefilter ? field_row(r) : caller_row(r)) + col_begin;
+        }
+        k.column_sums(sources, plan.weight, plan.pairs, static_cast<int16_t>(column_bias), columns,
+                      s.mid + col_begin);
+        // Taps past the input read its edge columns.
+        for (int64_t c = h.first_min; c < 0; ++c) s.mid[c] = s.mid[0];
+        for (int64_t c = in_cols; c < read_end; ++c) s.mid[c] = s.mid[in_cols - 1];
+
+        uint8_t* out = ring_row(n);
+        if (h.halving) {
+            k.halve_row(s.mid + h.halving_start, h.pairs.taps, h.pairs.pairs, h.bias, out_cols,
+                        out);
+        } else {
+            k.filter_row(s.mid, tx.first, tx.phase, h.taps, h.bias, out_cols, out);
+        }
+        if (n >= delay) flush(n - delay);
+    }
+    for (int32_t m = std::max(0, out_rows - delay); m < out_rows; ++m) flush(m);
+    return true;
+}

@@ -1,0 +1,169 @@
+// AVX2 row kernels of the strip-wise reduction: 32 columns or 8 to 32
+// outputs per step, tails through the scalar references.
+//
+// Column kernels interleave two 8-bit rows byte by byte and multiply each
+// pair of samples by its pair of taps with vpmaddubsw (unsigned samples,
+// signed taps); the pair contract keeps every such sum inside 16 bits, so
+// the instruction never saturates, and the sums of pairs wrap modulo 2^16
+// like the reference. Row kernels multiply 16-bit samples by 16-bit taps with
+// vpmaddwd, whose pair sums wrap modulo 2^32 in the one case that leaves 32
+// bits, again like the reference.
+#include <immintrin.h>
+
+#include "layered/down_kernels.h"
+#include "layered/x86/down_kernels_x86.h"
+
+namespace {
+
+// Both taps of pair q in every 16-bit lane: the first in the low byte, as the
+// first row's sample sits in the low byte of each interleaved pair.
+void pair_weights(const int8_t* taps, int32_t pairs, __m256i* weights) {
+    for (int32_t q = 0; q < pairs; ++q) {
+        const auto low = static_cast<uint8_t>(taps[2 * q]);
+        const auto high = static_cast<uint8_t>(taps[2 * q + 1]);
+        weights[q] = _mm256_set1_epi16(static_cast<short>(low | (high << 8)));
+    }
+}
+
+// Sums of columns c ... c + 31: `low` holds columns 0-7 and 16-23 of the
+// block, `high` 8-15 and 24-31 (vpunpck works within each 128-bit half).
+inline void column_block(const uint8_t* const* rows, const __m256i* weights, int32_t pairs,
+                         int32_t c, __m256i& low, __m256i& high) {
+    for (int32_t q = 0; q < pairs; ++q) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * q] + c));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * q + 1] + c));
+        low = _mm256_add_epi16(low, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights[q]));
+        high = _mm256_add_epi16(high, _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights[q]));
+    }
+}
+
+// The remaining columns, from column c on, through the scalar reference.
+template <typename Out, typename Kernel>
+void column_tail(const uint8_t* const* rows, int32_t pairs, int32_t c, int32_t count, Out* out,
+                 Kernel kernel) {
+    if (c >= count) return;
+    const uint8_t* shifted[2 * down_max_pairs];
+    for (int32_t j = 0; j < 2 * pairs; ++j) shifted[j] = rows[j] + c;
+    kernel(shifted, count - c, out + c);
+}
+
+// Eight 32-bit results as eight bytes, saturated to 0 ... 255.
+inline void store_8_bytes(__m256i v, uint8_t* out) {
+    const __m128i words =
+        _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+}
+
+// Four vectors of eight 32-bit results as 32 bytes in order, saturated to
+// 0 ... 255. The packs work within each 128-bit half; the permutation puts
+// the 4-byte groups back in order.
+inline void store_32_bytes(__m256i a, __m256i b, __m256i c, __m256i d, uint8_t* out) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_permutevar8x32_epi32(packed, order));
+}
+
+}  // namespace
+
+void down_column_sums_avx2(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
+                           int16_t bias, int32_t count, int16_t* out) {
+    __m256i weights[down_max_pairs];
+    pair_weights(taps, pairs, weights);
+    const __m256i start = _mm256_set1_epi16(bias);
+    int32_t c = 0;
+    for (; c + 32 <= count; c += 32) {
+        __m256i low = start;
+        __m256i high = start;
+        column_block(rows, weights, pairs, c, low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c),
+                            _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c + 16),
+                            _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    column_tail(rows, pairs, c, count, out, [&](const uint8_t* const* r, int32_t n, int16_t* o) {
+        down_column_sums_c(r, taps, pairs, bias, n, o);
+    });
+}
+
+void down_column_round_avx2(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
+                            int32_t count, uint8_t* out) {
+    __m256i weights[down_max_pairs];
+    pair_weights(taps, pairs, weights);
+    const __m256i start = _mm256_set1_epi16(32);
+    int32_t c = 0;
+    for (; c + 32 <= count; c += 32) {
+        __m256i low = start;
+        __m256i high = start;
+        column_block(rows, weights, pairs, c, low, high);
+        // Arithmetic shifts; the pack clips to 0 ... 255 and, working within
+        // each half, restores the column order.
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_srai_epi16(low, 6), _mm256_srai_epi16(high, 6));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), bytes);
+    }
+    column_tail(rows, pairs, c, count, out, [&](const uint8_t* const* r, int32_t n, uint8_t* o) {
+        down_column_round_c(r, taps, pairs, n, o);
+    });
+}
+
+void down_halve_row_avx2(const int16_t* src, const int16_t* taps, int32_t pairs, int32_t bias,
+                         int32_t count, uint8_t* out) {
+    __m256i weights[down_max_pairs];
+    for (int32_t q = 0; q < pairs; ++q) {
+        const auto low = static_cast<uint16_t>(taps[2 * q]);
+        const auto high = static_cast<uint16_t>(taps[2 * q + 1]);
+        weights[q] = _mm256_set1_epi32(static_cast<int>(low | (uint32_t{high} << 16)));
+    }
+    const __m256i start = _mm256_set1_epi32(bias);
+    // Eight outputs from n on: lane i pairs samples 2(n + i) + 2q and the
+    // next one, which is what pair q of output n + i weighs.
+    auto eight = [&](int32_t n) {
+        __m256i acc = start;
+        for (int32_t q = 0; q < pairs; ++q) {
+            const __m256i v =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * n + 2 * q));
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(v, weights[q]));
+        }
+        return _mm256_srai_epi32(acc, 14);
+    };
+    int32_t n = 0;
+    for (; n + 32 <= count; n += 32) {
+        store_32_bytes(eight(n), eight(n + 8), eight(n + 16), eight(n + 24), out + n);
+    }
+    for (; n + 8 <= count; n += 8) store_8_bytes(eight(n), out + n);
+    if (n < count) down_halve_row_c(src + 2 * n, taps, pairs, bias, count - n, out + n);
+}
+
+void down_filter_row_avx2(const int16_t* src, const int32_t* first, const int32_t* phase,
+                          const int16_t (*taps)[down_row_taps], int32_t bias, int32_t count,
+                          uint8_t* out) {
+    const __m256i start = _mm256_set1_epi32(bias);
+    auto products = [&](int32_t n) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + first[n]));
+        const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps[phase[n]]));
+        return _mm256_madd_epi16(v, k);
+    };
+    // Eight outputs from n on. After two rounds of horizontal adds, each half
+    // of `a` holds partial sums of outputs 0-3 (from taps 0-7 and 8-15 of
+    // each), `b` those of outputs 4-7; adding the halves completes them.
+    auto eight = [&](int32_t n) {
+        const __m256i h01 = _mm256_hadd_epi32(products(n), products(n + 1));
+        const __m256i h23 = _mm256_hadd_epi32(products(n + 2), products(n + 3));
+        const __m256i h45 = _mm256_hadd_epi32(products(n + 4), products(n + 5));
+        const __m256i h67 = _mm256_hadd_epi32(products(n + 6), products(n + 7));
+        const __m256i a = _mm256_hadd_epi32(h01, h23);
+        const __m256i b = _mm256_hadd_epi32(h45, h67);
+        const __m256i sums = _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20),
+                                              _mm256_permute2x128_si256(a, b, 0x31));
+        return _mm256_srai_epi32(_mm256_add_epi32(sums, start), 14);
+    };
+    int32_t n = 0;
+    for (; n + 32 <= count; n += 32) {
+        store_32_bytes(eight(n), eight(n + 8), eight(n + 16), eight(n + 24), out + n);
+    }
+    for (; n + 8 <= count; n += 8) store_8_bytes(eight(n), out + n);
+    if (n < count) {
+        down_filter_row_c(src, first + n, phase + n, taps, bias, count - n, out + n);
+    }
+}

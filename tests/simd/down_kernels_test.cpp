@@ -1,0 +1,242 @@
+// The reduction's fast row kernels against their scalar references: random
+// taps within each kernel's contract and the taps the reduction really uses,
+// random and extreme samples, every length around the vector widths, every
+// start alignment, outputs pre-filled with a sentinel and guarded.
+#include "layered/down_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kernels/dyadic_taps.h"
+#include "layered/down_filter_table.h"
+#include "layered/down_pair_plan.h"
+#include "simd/checkasm.h"
+
+namespace {
+
+constexpr int iterations = 600;
+
+class FastDownKernels : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        levels = checkasm::fast_levels();
+        if (levels.empty()) GTEST_SKIP() << "no fast path runs on this machine";
+    }
+    std::vector<cpu_level> levels;
+};
+
+// Exactly `n` elements on the heap, so the sanitizer build reports a read
+// past either end.
+template <typename T>
+std::unique_ptr<T[]> exact_block(size_t n) {
+    return std::unique_ptr<T[]>(new T[n == 0 ? 1 : n]);
+}
+
+// 8-bit rows: random, only 0 and 255 (the extremes the 16-bit bounds are
+// reached with), or all 255.
+uint8_t sample(test::rng& gen, int32_t kind) {
+    if (kind == 0) return static_cast<uint8_t>(gen.next());
+    if (kind == 1) return gen.uniform(0, 1) != 0 ? 255 : 0;
+    return 255;
+}
+
+// Any 16-bit value, with the extremes (-32768 makes vpmaddwd wrap) often.
+int16_t any_int16(test::rng& gen) {
+    static const int16_t extremes[] = {-32768, 32767, -1, 0};
+    if (gen.uniform(0, 3) == 0) return extremes[gen.uniform(0, 3)];
+    return static_cast<int16_t>(gen.next());
+}
+
+int32_t any_int32(test::rng& gen) { return static_cast<int32_t>(gen.next() ^ (gen.next() << 16)); }
+
+// Column taps: a pair plan of a real kernel (a random set and phase, or the
+// field prefilter), or random pairs anywhere within the pair contract.
+column_pairs column_taps(test::rng& gen) {
+    column_pairs plan{};
+    const int32_t source = gen.uniform(0, 3);
+    if (source == 0) {
+        int32_t kernel[down_filter_taps];
+        const int16_t* row = down_filter_table[gen.uniform(0, 7)][gen.uniform(0, 15)];
+        std::copy(row, row + down_filter_taps, kernel);
+        EXPECT_TRUE(plan_column_pairs(kernel, down_filter_taps, plan));
+        return plan;
+    }
+    if (source == 1) {
+        EXPECT_TRUE(plan_column_pairs(halving_taps, 13, plan));
+        return plan;
+    }
+    plan.pairs = gen.uniform(1, down_max_pairs);
+    for (int32_t q = 0; q < plan.pairs; ++q) {
+        const int32_t a = gen.uniform(-128, 127);
+        // b keeps both the positive and the negative sum of the pair
+        // within 128 in magnitude: 255 * 128 fits 16 bits.
+        const int32_t b =
+            gen.uniform(std::max(-128, -128 - std::min(a, 0)), std::min(127, 128 - std::max(a, 0)));
+        plan.weight[2 * q] = static_cast<int8_t>(a);
+        plan.weight[2 * q + 1] = static_cast<int8_t>(b);
+    }
+    return plan;
+}
+
+// Rows for a column kernel: one exact block per pair member, or one block
+// shared by both members of a pair (as the plans share a row), each
+// starting at a random offset into its block.
+struct column_rows {
+    std::vector<std::unique_ptr<uint8_t[]>> blocks;
+    std::vector<const uint8_t*> rows;
+};
+
+column_rows make_rows(const column_pairs& plan, int32_t count, test::rng& gen) {
+    column_rows r;
+    const int32_t kind = gen.uniform(0, 2);
+    for (int32_t j = 0; j < 2 * plan.pairs; ++j) {
+        if (j % 2 == 1 && gen.uniform(0, 3) == 0) {
+            r.rows.push_back(r.rows.back());
+            continue;
+        }
+        const int32_t offset = gen.uniform(0, 3);
+        r.blocks.push_back(exact_block<uint8_t>(size_t(offset + count)));
+        uint8_t* block = r.blocks.back().get();
+        for (int32_t c = 0; c < offset + count; ++c) block[c] = sample(gen, kind);
+        r.rows.push_back(block + offset);
+    }
+    return r;
+}
+
+TEST_F(FastDownKernels, ColumnSumsMatchTheReference) {
+    test::rng gen = checkasm::generator(0x2001);
+    for (const cpu_level& level : levels) {
+        const down_kernels fast = choose_down_kernels(level.flags);
+        for (int i = 0; i < iterations; ++i) {
+            const column_pairs plan = column_taps(gen);
+            const int32_t count = checkasm::interesting_length(gen, 200);
+            const column_rows rows = make_rows(plan, count, gen);
+            const auto bias = gen.uniform(0, 1) != 0 ? int16_t{-16384} : any_int16(gen);
+            const auto sentinel = static_cast<int16_t>(gen.next());
+            checkasm::guarded_buffer<int16_t> ref(size_t(count), sentinel);
+            checkasm::guarded_buffer<int16_t> got(size_t(count), sentinel);
+            down_column_sums_c(rows.rows.data(), plan.weight, plan.pairs, bias, count, ref.data());
+            fast.column_sums(rows.rows.data(), plan.weight, plan.pairs, bias, count, got.data());
+            ASSERT_EQ(checkasm::difference(ref, got), "")
+                << checkasm::context(level, i) << "column_sums, " << plan.pairs << " pairs, "
+                << count << " columns";
+        }
+    }
+}
+
+TEST_F(FastDownKernels, ColumnRoundMatchesTheReference) {
+    test::rng gen = checkasm::generator(0x2002);
+    for (const cpu_level& level : levels) {
+        const down_kernels fast = choose_down_kernels(level.flags);
+        for (int i = 0; i < iterations; ++i) {
+            const column_pairs plan = column_taps(gen);
+            const int32_t count = checkasm::interesting_length(gen, 200);
+            const column_rows rows = make_rows(plan, count, gen);
+            const auto sentinel = static_cast<uint8_t>(gen.next());
+            checkasm::guarded_buffer<uint8_t> ref(size_t(count), sentinel);
+            checkasm::guarded_buffer<uint8_t> got(size_t(count), sentinel);
+            down_column_round_c(rows.rows.data(), plan.weight, plan.pairs, count, ref.data());
+            fast.column_round(rows.rows.data(), plan.weight, plan.pairs, count, got.data());
+            ASSERT_EQ(checkasm::difference(ref, got), "")
+                << checkasm::context(level, i) << "column_round, " << plan.pairs << " pairs, "
+                << count << " columns";
+        }
+    }
+}
+
+// The bias of the reduction (2^21 + 8192 for taps summing to 128) or any.
+int32_t row_bias(test::rng& gen) {
+    return gen.uniform(0, 1) != 0 ? (1 << 21) + 8192 : any_int32(gen);
+}
+
+// 16-bit samples: any value, or values the reduction produces (V - 16384
+// for 8-bit V filtered by a real kernel, within -26,074 ... 25,946).
+void fill_int16(int16_t* v, size_t n, test::rng& gen) {
+    const bool realistic = gen.uniform(0, 1) != 0;
+    for (size_t i = 0; i < n; ++i) {
+        v[i] = realistic ? static_cast<int16_t>(gen.uniform(-26074, 25946)) : any_int16(gen);
+    }
+}
+
+TEST_F(FastDownKernels, HalveRowMatchesTheReference) {
+    test::rng gen = checkasm::generator(0x2003);
+    for (const cpu_level& level : levels) {
+        const down_kernels fast = choose_down_kernels(level.flags);
+        for (int i = 0; i < iterations; ++i) {
+            row_pairs plan{};
+            if (gen.uniform(0, 1) != 0) {
+                int32_t kernel[down_filter_taps];
+                const int16_t* row = down_filter_table[gen.uniform(0, 7)][gen.uniform(0, 15)];
+                std::copy(row, row + down_filter_taps, kernel);
+                plan_row_pairs(kernel, down_filter_taps, plan);
+            } else {
+                plan.pairs = gen.uniform(1, down_max_pairs);
+                for (int32_t j = 0; j < 2 * plan.pairs; ++j) plan.taps[j] = any_int16(gen);
+            }
+            const int32_t count = checkasm::interesting_length(gen, 150);
+            // Exactly the samples the outputs read: 2 * count + 2 * pairs - 2.
+            const size_t length = count > 0 ? size_t(2 * count + 2 * plan.pairs - 2) : 0;
+            const auto src = exact_block<int16_t>(length);
+            fill_int16(src.get(), length, gen);
+            const int32_t bias = row_bias(gen);
+            const auto sentinel = static_cast<uint8_t>(gen.next());
+            checkasm::guarded_buffer<uint8_t> ref(size_t(count), sentinel);
+            checkasm::guarded_buffer<uint8_t> got(size_t(count), sentinel);
+            down_halve_row_c(src.get(), plan.taps, plan.pairs, bias, count, ref.data());
+            fast.halve_row(src.get(), plan.taps, plan.pairs, bias, count, got.data());
+            ASSERT_EQ(checkasm::difference(ref, got), "")
+                << checkasm::context(level, i) << "halve_row, " << plan.pairs << " pairs, " << count
+                << " outputs";
+        }
+    }
+}
+
+TEST_F(FastDownKernels, FilterRowMatchesTheReference) {
+    test::rng gen = checkasm::generator(0x2004);
+    for (const cpu_level& level : levels) {
+        const down_kernels fast = choose_down_kernels(level.flags);
+        for (int i = 0; i < iterations; ++i) {
+            alignas(32) int16_t taps[down_filter_phases][down_row_taps];
+            const bool real = gen.uniform(0, 1) != 0;
+            const int32_t set = gen.uniform(0, 7);
+            for (int32_t k = 0; k < down_filter_phases; ++k) {
+                for (int32_t j = 0; j < down_row_taps; ++j) {
+                    taps[k][j] = !real                  ? any_int16(gen)
+                                 : j < down_filter_taps ? down_filter_table[set][k][j]
+                                                        : int16_t{0};
+                }
+            }
+            const int32_t count = checkasm::interesting_length(gen, 100);
+            const int32_t length = gen.uniform(down_row_taps, 300);
+            const auto src = exact_block<int16_t>(size_t(length));
+            fill_int16(src.get(), size_t(length), gen);
+            // Starts anywhere the 16 taps stay inside: in order with random
+            // steps, or scattered.
+            std::vector<int32_t> first(static_cast<size_t>(count));
+            std::vector<int32_t> phase(static_cast<size_t>(count));
+            const bool ordered = gen.uniform(0, 1) != 0;
+            int32_t at = 0;
+            for (int32_t n = 0; n < count; ++n) {
+                at = ordered ? std::min(at + gen.uniform(0, 3), length - down_row_taps)
+                             : gen.uniform(0, length - down_row_taps);
+                first[size_t(n)] = at;
+                phase[size_t(n)] = gen.uniform(0, 15);
+            }
+            const int32_t bias = row_bias(gen);
+            const auto sentinel = static_cast<uint8_t>(gen.next());
+            checkasm::guarded_buffer<uint8_t> ref(size_t(count), sentinel);
+            checkasm::guarded_buffer<uint8_t> got(size_t(count), sentinel);
+            down_filter_row_c(src.get(), first.data(), phase.data(), taps, bias, count, ref.data());
+            fast.filter_row(src.get(), first.data(), phase.data(), taps, bias, count, got.data());
+            ASSERT_EQ(checkasm::difference(ref, got), "")
+                << checkasm::context(level, i) << "filter_row, " << count << " outputs from "
+                << length << " samples";
+        }
+    }
+}
+
+}  // namespace
