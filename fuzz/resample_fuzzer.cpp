@@ -328,6 +328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fill.reference = in.u8();
 
     resample_ctx& c = *ctx;
+    int calls = 0;
     for (int i = 0; i < op_total; ++i) {
         const op_record& op = ops[i];
         switch (op.code) {
@@ -337,6 +338,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 dsp_resample_set_param(&c, op.values[0], op.values[1], op.values[2], op.values[3]);
                 break;
             default: {
+                // A run of calls on one context reaches nothing new after a
+                // few, but costs as much as the first.
+                if (++calls > max_calls) break;
                 fill_inputs each = fill;
                 each.seed += static_cast<uint32_t>(i);
                 resample_once(c, each);

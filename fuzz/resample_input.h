@@ -9,7 +9,8 @@
 //     op_write_i32   field index byte, value (read_value)
 //     op_write_u8    field index byte, raw byte
 //     op_set_param   4 sizes (read_size)
-//     op_resample    one dsp_resample call on freshly filled buffers
+//     op_resample    one dsp_resample call on freshly filled buffers (the
+//                    first max_calls of them; later ones do nothing)
 //     op_end         ends the list
 //   fill      u32 seed and a pattern byte for the plane contents, u32 for
 //             the descriptor's ignored stride and rows, and a byte choosing
@@ -29,6 +30,7 @@ namespace fuzz_input {
 
 constexpr int32_t max_init_size = 300;
 constexpr int max_ops = 48;
+constexpr int max_calls = 4;
 
 enum op_code : uint8_t {
     op_write_i32 = 0,
