@@ -6,7 +6,9 @@
 
 #include "core/routines.h"
 #include "core/work_buffers.h"
+#include "layered/up_kernels.h"
 #include "layered/upsample_plane.h"
+#include "layered/upsample_strips.h"
 
 namespace {
 
@@ -117,18 +119,25 @@ bool layered_upsample_extent(const resample_geometry& g, const picture_planes&, 
 
 void layered_upsample_picture(const resample_geometry& g, work_buffers& work,
                               const picture_planes& planes, uint8_t bottom_field) {
+    const uint32_t cpu_flags = planes.cpu_flags;
+    const up_kernels kernels = choose_up_kernels(cpu_flags);
     for_each_pass(g, bottom_field, [&](const up_pass& pass) {
         const plane_area& area = area_of(planes, pass.plane);
         // Nothing of an empty area could be stored.
         if (area.data == nullptr || area.stride <= 0 || area.rows <= 0) return;
         up_plane_setup setup;
         if (!derive_up_plane(g, pass.flags, setup)) return;
+        // With fast kernels, the plane goes row by row from the area back
+        // into it; shapes that way does not serve take the reference below.
+        const up_plane_rows rows{pass.load_offset, pass.load_step, pass.store_offset,
+                                 pass.store_step, pass.store_rows};
+        if (cpu_flags != 0 && upsample_plane_strips(work, area, setup, rows, kernels)) return;
         // Rows and columns past the caller's area (the aligned source reaches
         // beyond it) are read as the nearest ones inside, of the same field.
         load_block(work, area, pass.load_offset, pass.load_step, 0, setup.filter.in_rows,
-                   setup.filter.in_cols);
+                   setup.filter.in_cols, cpu_flags);
         layered_upsample_plane(work, setup);
         store_block(work, area, pass.store_offset, pass.store_step,
-                    std::min(pass.store_rows, setup.result_rows), setup.filter.out_cols);
+                    std::min(pass.store_rows, setup.result_rows), setup.filter.out_cols, cpu_flags);
     });
 }
