@@ -7,6 +7,7 @@
 #include "core/routines.h"
 #include "core/work_buffers.h"
 #include "kernels/block_edges.h"
+#include "kernels/dyadic_fast.h"
 #include "kernels/dyadic_plane.h"
 
 namespace {
@@ -76,16 +77,30 @@ bool dyadic_extent(const resample_geometry& g, const picture_planes&, bool enlar
     return true;
 }
 
+// With fast paths, each stage of each plane runs strip-wise on the caller's
+// plane (dyadic_fast.h) and falls back to the reference stage where the
+// plane's shape is not the common one; both give the same bytes. The scratch
+// is allocated before any plane is touched, for the largest stage.
 void dyadic_upsample_picture(const resample_geometry& g, work_buffers& work,
                              const picture_planes& planes) {
     const int stages = dyadic_stages(g, true);
+    if (stages < 1) return;
+    const bool fast = planes.cpu_flags != 0;
+    const dyadic_row_kernels k = choose_dyadic_row_kernels(planes.cpu_flags);
+    scratch_arena scratch;
+    if (fast) reserve_scratch(scratch, dyadic_double_scratch(g.in_width << (stages - 1)));
     int32_t w = g.in_width;
     int32_t h = g.in_height;
     // Every stage reads back the 8-bit planes the stage before it stored.
     for (int stage = 0; stage < stages; ++stage) {
-        double_luma(work, planes.y, w, h);
-        double_chroma(work, planes.u, w, h);
-        double_chroma(work, planes.v, w, h);
+        if (!fast || !dyadic_double_luma_fast(planes.y, w, h, k, scratch)) {
+            double_luma(work, planes.y, w, h);
+        }
+        for (const plane_area* chroma : {&planes.u, &planes.v}) {
+            if (!fast || !dyadic_double_chroma_fast(*chroma, w, h, k, scratch)) {
+                double_chroma(work, *chroma, w, h);
+            }
+        }
         w *= 2;
         h *= 2;
     }
@@ -94,12 +109,22 @@ void dyadic_upsample_picture(const resample_geometry& g, work_buffers& work,
 void dyadic_downsample_picture(const resample_geometry& g, work_buffers& work,
                                const picture_planes& planes) {
     const int stages = dyadic_stages(g, false);
+    if (stages < 1) return;
+    const bool fast = planes.cpu_flags != 0;
+    const dyadic_row_kernels k = choose_dyadic_row_kernels(planes.cpu_flags);
+    scratch_arena scratch;
+    if (fast) reserve_scratch(scratch, dyadic_halve_scratch(g.in_width));
     int32_t w = g.in_width;
     int32_t h = g.in_height;
     for (int stage = 0; stage < stages; ++stage) {
-        halve_block(work, planes.y, w, h);
-        halve_block(work, planes.u, w >> 1, h >> 1);
-        halve_block(work, planes.v, w >> 1, h >> 1);
+        const plane_area* areas[3] = {&planes.y, &planes.u, &planes.v};
+        for (int p = 0; p < 3; ++p) {
+            const int32_t pw = p == 0 ? w : w >> 1;
+            const int32_t ph = p == 0 ? h : h >> 1;
+            if (!fast || !dyadic_halve_fast(*areas[p], pw, ph, k, scratch)) {
+                halve_block(work, *areas[p], pw, ph);
+            }
+        }
         w >>= 1;
         h >>= 1;
     }

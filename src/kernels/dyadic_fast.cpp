@@ -1,0 +1,140 @@
+#include "kernels/dyadic_fast.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Input rows kept while a stage overwrites the plane they came from: a ring
+// indexed by row number, each slot one line with margins.
+struct row_ring {
+    uint8_t* slots[16];
+    int32_t mask;  // slot count - 1
+    uint8_t* row(int32_t r) const { return slots[r & mask]; }
+};
+
+row_ring take_ring(scratch_arena& scratch, int32_t slot_count, int32_t n) {
+    row_ring ring{};
+    ring.mask = slot_count - 1;
+    for (int32_t s = 0; s < slot_count; ++s)
+        ring.slots[s] = take_bytes(scratch, line_span(n)) + line_margin;
+    return ring;
+}
+
+// Copies plane row r (n samples) into its slot and repeats its edges.
+void load_row(const plane_area& area, int32_t r, int32_t n, const row_ring& ring) {
+    uint8_t* line = ring.row(r);
+    std::memcpy(line, area.data + static_cast<ptrdiff_t>(r) * area.stride, static_cast<size_t>(n));
+    fill_line_margins(line, n);
+}
+
+uint8_t* plane_row(const plane_area& area, int32_t r) {
+    return area.data + static_cast<ptrdiff_t>(r) * area.stride;
+}
+
+bool inside(const plane_area& area, int64_t columns, int64_t rows) {
+    return area.data != nullptr && columns >= 1 && rows >= 1 && columns <= area.stride &&
+           rows <= area.rows;
+}
+
+}  // namespace
+
+size_t dyadic_double_scratch(int32_t w) {
+    return 8 * scratch_block(line_span(w)) + scratch_block(line_span(w) * sizeof(int16_t));
+}
+
+size_t dyadic_halve_scratch(int32_t w) {
+    return scratch_block(line_span(w)) + 16 * scratch_block(line_span(w >> 1) * sizeof(int16_t));
+}
+
+// Output rows 2k and 2k + 1 come from input rows k - 2 ... k + 3. Going from
+// the bottom up, the rows written (2k and 2k + 1) lie below every input row a
+// later, higher output needs (k + 2 at most) once k > 2; for the first rows
+// the ring still holds the inputs, which are each copied out before their
+// plane row is overwritten: row r is loaded at the latest when k = r + 2,
+// before the outputs of k = r / 2 replace it.
+bool dyadic_double_luma_fast(const plane_area& area, int32_t w, int32_t h,
+                             const dyadic_row_kernels& k, scratch_arena& scratch) {
+    if (!inside(area, 2 * int64_t{w}, 2 * int64_t{h})) return false;
+    const size_t mark = scratch.used;
+    const row_ring ring = take_ring(scratch, 8, w);
+    int16_t* sums = take_int16(scratch, line_span(w)) + line_margin;
+    int32_t lowest_loaded = h;
+    for (int32_t y = h - 1; y >= 0; --y) {
+        for (int32_t r = std::min(lowest_loaded - 1, y + 3); r >= std::max(y - 2, 0); --r) {
+            load_row(area, r, w, ring);
+            lowest_loaded = r;
+        }
+        const uint8_t* rows[6];
+        for (int t = 0; t < 6; ++t) rows[t] = ring.row(std::clamp(y - 2 + t, 0, h - 1));
+        k.half_sample_rows(rows, w, sums);
+        fill_line_margins(sums, w);
+        k.double_luma_row(rows[2], w, plane_row(area, 2 * y));
+        k.double_luma_sums(sums, w, plane_row(area, 2 * y + 1));
+    }
+    scratch.used = mark;
+    return true;
+}
+
+// Output rows 2k and 2k + 1 come from input rows k and k + 1, so from the
+// bottom up every input row is loaded before its plane row is written.
+bool dyadic_double_chroma_fast(const plane_area& area, int32_t w, int32_t h,
+                               const dyadic_row_kernels& k, scratch_arena& scratch) {
+    const int32_t cw = w >> 1;
+    const int32_t ch = h >> 1;
+    if (cw < 1 || ch < 1 || !inside(area, w, h)) return false;
+    const size_t mark = scratch.used;
+    const row_ring ring = take_ring(scratch, 4, cw);
+    const bool extra_column = w > 2 * cw;
+    int32_t lowest_loaded = ch;
+    for (int32_t y = ch - 1; y >= 0; --y) {
+        for (int32_t r = std::min(lowest_loaded - 1, y + 1); r >= y; --r) {
+            load_row(area, r, cw, ring);
+            lowest_loaded = r;
+        }
+        const uint8_t* upper = ring.row(y);
+        const uint8_t* lower = ring.row(std::min(y + 1, ch - 1));
+        uint8_t* even = plane_row(area, 2 * y);
+        uint8_t* odd = plane_row(area, 2 * y + 1);
+        k.double_chroma_rows(upper, upper, cw, even);
+        k.double_chroma_rows(upper, lower, cw, odd);
+        if (extra_column) {
+            even[2 * cw] = even[2 * cw - 1];
+            odd[2 * cw] = odd[2 * cw - 1];
+        }
+        // The row below the doubled block repeats its last row; it lies
+        // past every input row.
+        if (y == ch - 1 && h > 2 * ch)
+            std::memcpy(plane_row(area, 2 * ch), odd, static_cast<size_t>(w));
+    }
+    scratch.used = mark;
+    return true;
+}
+
+// Output row j takes the horizontal sums of input rows 2j - 6 ... 2j + 6.
+// From the top down, input row r is filtered into the ring when the first
+// output that needs it comes up (j >= (r - 6) / 2, so r > j): before any
+// output row replaces it.
+bool dyadic_halve_fast(const plane_area& area, int32_t w, int32_t h, const dyadic_row_kernels& k,
+                       scratch_arena& scratch) {
+    const int32_t ow = w >> 1;
+    const int32_t oh = h >> 1;
+    if (ow < 1 || oh < 1 || !inside(area, w, h)) return false;
+    const size_t mark = scratch.used;
+    uint8_t* input = take_bytes(scratch, line_span(w)) + line_margin;
+    int16_t* sums[16];
+    for (int s = 0; s < 16; ++s) sums[s] = take_int16(scratch, line_span(ow)) + line_margin;
+    int32_t filtered = 0;  // input rows 0 ... filtered - 1 are in the ring
+    for (int32_t j = 0; j < oh; ++j) {
+        for (; filtered <= std::min(2 * j + 6, h - 1); ++filtered) {
+            std::memcpy(input, plane_row(area, filtered), static_cast<size_t>(w));
+            fill_line_margins(input, w);
+            k.halve_row(input, ow, sums[filtered & 15]);
+        }
+        const int16_t* rows[13];
+        for (int t = 0; t < 13; ++t) rows[t] = sums[std::clamp(2 * j + t - 6, 0, h - 1) & 15];
+        k.halve_rows(rows, ow, plane_row(area, j));
+    }
+    scratch.used = mark;
+    return true;
+}

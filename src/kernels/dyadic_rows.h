@@ -1,0 +1,58 @@
+// Row kernels of the dyadic fast path (dyadic_fast.h), with the scalar
+// reference of each and the chooser of a fast variant.
+//
+// Lines marked "with margins" follow fast_lines.h: line_margin elements
+// repeat the edge sample on either side, and a kernel may read anywhere in
+// them. Every other pointer is read or written exactly over the elements the
+// contract names.
+#pragma once
+
+#include <cstdint>
+
+// The even output row of a luma doubling: out[2c] = p[c] and
+// out[2c + 1] = clip((half(p, c) + 16) >> 5) for c < n, where half(p, c) is
+// half_sample_taps on p[c - 2 ... c + 3]. p is a line with margins; out gets
+// 2n bytes.
+void double_luma_row_c(const uint8_t* p, int32_t n, uint8_t* out);
+
+// The vertical half-sample sums between two rows: v[c] = half_sample_taps on
+// rows[0 ... 5] at column c, for c < n (-2550 ... 10710, scale 32).
+void half_sample_rows_c(const uint8_t* const rows[6], int32_t n, int16_t* v);
+
+// The odd output row of a luma doubling from the vertical sums:
+// out[2c] = clip((v[c] + 16) >> 5) and out[2c + 1] = clip((half(v, c) + 512)
+// >> 10) for c < n. v is a line with margins whose values lie within
+// -2550 ... 10710, as half_sample_rows gives them; out gets 2n bytes.
+void double_luma_sums_c(const int16_t* v, int32_t n, uint8_t* out);
+
+// A chroma output row of a doubling between the rows a and b (the same row
+// for an even output row): out[2c] = (a[c] + b[c] + 1) >> 1 and
+// out[2c + 1] = (a[c] + a[c + 1] + b[c] + b[c + 1] + 2) >> 2 for c < n. a and
+// b are lines with margins; out gets 2n bytes.
+void double_chroma_rows_c(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out);
+
+// The horizontal half-band sums of a halving: h[j] = halving_taps on
+// p[2j - 6 ... 2j + 6] for j < n (-3570 ... 19890, scale 64). p is a line
+// with margins of at least 2n samples.
+void halve_row_c(const uint8_t* p, int32_t n, int16_t* h);
+
+// The vertical half-band filter over the horizontal sums of 13 rows:
+// out[c] = clip((halving_taps on rows[0 ... 12] at column c + 2048) >> 12)
+// for c < n. rows[1] and rows[11], whose taps are 0, are not read. Any int16
+// values are allowed.
+void halve_rows_c(const int16_t* const rows[13], int32_t n, uint8_t* out);
+
+// The variants one call uses; every entry computes exactly what its scalar
+// reference computes for every input its contract allows.
+struct dyadic_row_kernels {
+    void (*double_luma_row)(const uint8_t* p, int32_t n, uint8_t* out);
+    void (*half_sample_rows)(const uint8_t* const rows[6], int32_t n, int16_t* v);
+    void (*double_luma_sums)(const int16_t* v, int32_t n, uint8_t* out);
+    void (*double_chroma_rows)(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out);
+    void (*halve_row)(const uint8_t* p, int32_t n, int16_t* h);
+    void (*halve_rows)(const int16_t* const rows[13], int32_t n, uint8_t* out);
+};
+
+// The scalar references, replaced by the fastest variant that `cpu_flags`
+// (cpu_features.h) allows.
+dyadic_row_kernels choose_dyadic_row_kernels(uint32_t cpu_flags);

@@ -1,0 +1,31 @@
+// The Lanczos-3 and six-tap enlargers as one strip-wise pass over the
+// caller's plane: each output row is made from a few input rows kept in
+// scratch memory (the column pass) and then widened along the row (the row
+// pass) straight into the plane, in place. The bytes written are exactly
+// those of the reference (load_block, lanczos_scale_plane or
+// sixtap_scale_plane, extend_block, store_block).
+//
+// The pass serves the common shape: the loaded block inside the caller's
+// area and a window at least as large as it in both directions, so that no
+// output lies further along its line than its own index. Otherwise it
+// returns false without touching anything, and the caller runs the
+// reference.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/plane_area.h"
+#include "kernels/enlarge_sizes.h"
+#include "kernels/fast_lines.h"
+#include "kernels/tap_rows.h"
+
+enum class enlarge_filter { lanczos, sixtap };
+
+// Scratch bytes (scratch_block units included) the pass of a plane needs.
+size_t enlarge_scratch(const enlarge_sizes& sizes);
+
+// `kernel_table` is the work set's Lanczos-3 table (unused for six-tap).
+bool enlarge_plane_fast(const enlarge_sizes& sizes, const plane_area& area, enlarge_filter filter,
+                        const int32_t* kernel_table, const tap_row_kernels& k,
+                        scratch_arena& scratch);
