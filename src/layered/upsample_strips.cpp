@@ -29,11 +29,12 @@
 //
 // In place: a stored row overwrites an area row that may still be a source
 // row of rows not yet made. Rows are made bottom-up (an enlargement reads
-// rows above the ones it writes), and a row whose area row is still needed
-// by a row above waits in a small ring of pending rows until nothing above
-// needs it. When that ring would have to be large (a vertical ratio near 1),
-// the source block is first copied into scratch instead, which removes the
-// overlap altogether.
+// source rows at or above the rows it writes), and a row whose area row is
+// still read by a row above waits in a small ring of pending rows until
+// nothing above reads it; an enlargement, or a vertical ratio of 1, keeps
+// two or three rows waiting. Only a window that reduces (rows above reading
+// far below themselves) would need a large ring; the source block is then
+// first copied into scratch instead, which removes the overlap altogether.
 //
 // Columns: with the source row padded by three replicated samples on either
 // side, a tap index that the reference clamps is read from the padding, once
