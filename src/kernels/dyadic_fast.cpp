@@ -39,14 +39,6 @@ bool inside(const plane_area& area, int64_t columns, int64_t rows) {
 
 }  // namespace
 
-size_t dyadic_double_scratch(int32_t w) {
-    return 8 * scratch_block(line_span(w)) + scratch_block(line_span(w) * sizeof(int16_t));
-}
-
-size_t dyadic_halve_scratch(int32_t w) {
-    return scratch_block(line_span(w)) + 16 * scratch_block(line_span(w >> 1) * sizeof(int16_t));
-}
-
 // Output rows 2k and 2k + 1 come from input rows k - 2 ... k + 3. Going from
 // the bottom up, the rows written (2k and 2k + 1) lie below every input row a
 // later, higher output needs (k + 2 at most) once k > 2; for the first rows
@@ -55,7 +47,11 @@ size_t dyadic_halve_scratch(int32_t w) {
 // before the outputs of k = r / 2 replace it.
 bool dyadic_double_luma_fast(const plane_area& area, int32_t w, int32_t h,
                              const dyadic_row_kernels& k, scratch_arena& scratch) {
-    if (!inside(area, 2 * int64_t{w}, 2 * int64_t{h})) return false;
+    if (!inside(area, 2 * int64_t{w}, 2 * int64_t{h}) ||
+        !scratch_fits(scratch, 8 * scratch_block(line_span(w)) +
+                                   scratch_block(line_span(w) * sizeof(int16_t)))) {
+        return false;
+    }
     const size_t mark = scratch.used;
     const row_ring ring = take_ring(scratch, 8, w);
     int16_t* sums = take_int16(scratch, line_span(w)) + line_margin;
@@ -72,7 +68,7 @@ bool dyadic_double_luma_fast(const plane_area& area, int32_t w, int32_t h,
         k.double_luma_row(rows[2], w, plane_row(area, 2 * y));
         k.double_luma_sums(sums, w, plane_row(area, 2 * y + 1));
     }
-    scratch.used = mark;
+    give_back(scratch, mark);
     return true;
 }
 
@@ -82,7 +78,10 @@ bool dyadic_double_chroma_fast(const plane_area& area, int32_t w, int32_t h,
                                const dyadic_row_kernels& k, scratch_arena& scratch) {
     const int32_t cw = w >> 1;
     const int32_t ch = h >> 1;
-    if (cw < 1 || ch < 1 || !inside(area, w, h)) return false;
+    if (cw < 1 || ch < 1 || !inside(area, w, h) ||
+        !scratch_fits(scratch, 4 * scratch_block(line_span(cw)))) {
+        return false;
+    }
     const size_t mark = scratch.used;
     const row_ring ring = take_ring(scratch, 4, cw);
     const bool extra_column = w > 2 * cw;
@@ -107,7 +106,7 @@ bool dyadic_double_chroma_fast(const plane_area& area, int32_t w, int32_t h,
         if (y == ch - 1 && h > 2 * ch)
             std::memcpy(plane_row(area, 2 * ch), odd, static_cast<size_t>(w));
     }
-    scratch.used = mark;
+    give_back(scratch, mark);
     return true;
 }
 
@@ -119,7 +118,11 @@ bool dyadic_halve_fast(const plane_area& area, int32_t w, int32_t h, const dyadi
                        scratch_arena& scratch) {
     const int32_t ow = w >> 1;
     const int32_t oh = h >> 1;
-    if (ow < 1 || oh < 1 || !inside(area, w, h)) return false;
+    if (ow < 1 || oh < 1 || !inside(area, w, h) ||
+        !scratch_fits(scratch, scratch_block(line_span(w)) +
+                                   16 * scratch_block(line_span(ow) * sizeof(int16_t)))) {
+        return false;
+    }
     const size_t mark = scratch.used;
     uint8_t* input = take_bytes(scratch, line_span(w)) + line_margin;
     int16_t* sums[16];
@@ -135,6 +138,6 @@ bool dyadic_halve_fast(const plane_area& area, int32_t w, int32_t h, const dyadi
         for (int t = 0; t < 13; ++t) rows[t] = sums[std::clamp(2 * j + t - 6, 0, h - 1) & 15];
         k.halve_rows(rows, ow, plane_row(area, j));
     }
-    scratch.used = mark;
+    give_back(scratch, mark);
     return true;
 }

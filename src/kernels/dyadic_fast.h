@@ -6,8 +6,9 @@
 // extend_block for chroma, store_block).
 //
 // Each stage serves the common shape, a block that lies inside the area with
-// its result, and returns false without touching anything otherwise, so the
-// caller runs the reference stage instead.
+// its result and lines that fit the scratch, and returns false without
+// touching anything otherwise, so the caller runs the reference stage
+// instead. The scratch it takes it gives back.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +17,6 @@
 #include "core/plane_area.h"
 #include "kernels/dyadic_rows.h"
 #include "kernels/fast_lines.h"
-
-// Scratch bytes (scratch_block units included) a stage with a luma block w
-// wide needs; the chroma stages of the same luma block need no more.
-size_t dyadic_double_scratch(int32_t w);
-size_t dyadic_halve_scratch(int32_t w);
 
 // Doubles the w x h luma block into 2w x 2h.
 bool dyadic_double_luma_fast(const plane_area& area, int32_t w, int32_t h,

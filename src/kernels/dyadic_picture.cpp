@@ -78,17 +78,19 @@ bool dyadic_extent(const resample_geometry& g, const picture_planes&, bool enlar
 }
 
 // With fast paths, each stage of each plane runs strip-wise on the caller's
-// plane (dyadic_fast.h) and falls back to the reference stage where the
-// plane's shape is not the common one; both give the same bytes. The scratch
-// is allocated before any plane is touched, for the largest stage.
+// plane (dyadic_fast.h), its scratch lines in the work picture, and falls
+// back to the reference stage where the plane's shape is not the common one;
+// both give the same bytes. The work picture holds at least the rows the
+// extent asked for.
 void dyadic_upsample_picture(const resample_geometry& g, work_buffers& work,
                              const picture_planes& planes) {
     const int stages = dyadic_stages(g, true);
     if (stages < 1) return;
     const bool fast = planes.cpu_flags != 0;
     const dyadic_row_kernels k = choose_dyadic_row_kernels(planes.cpu_flags);
-    scratch_arena scratch;
-    if (fast) reserve_scratch(scratch, dyadic_double_scratch(g.in_width << (stages - 1)));
+    work_extent need{};
+    dyadic_extent(g, planes, true, need);
+    scratch_arena scratch = picture_scratch(work, need.height);
     int32_t w = g.in_width;
     int32_t h = g.in_height;
     // Every stage reads back the 8-bit planes the stage before it stored.
@@ -112,8 +114,9 @@ void dyadic_downsample_picture(const resample_geometry& g, work_buffers& work,
     if (stages < 1) return;
     const bool fast = planes.cpu_flags != 0;
     const dyadic_row_kernels k = choose_dyadic_row_kernels(planes.cpu_flags);
-    scratch_arena scratch;
-    if (fast) reserve_scratch(scratch, dyadic_halve_scratch(g.in_width));
+    work_extent need{};
+    dyadic_extent(g, planes, false, need);
+    scratch_arena scratch = picture_scratch(work, need.height);
     int32_t w = g.in_width;
     int32_t h = g.in_height;
     for (int stage = 0; stage < stages; ++stage) {

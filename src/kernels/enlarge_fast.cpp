@@ -131,16 +131,13 @@ uint8_t* plane_row(const plane_area& area, int32_t r) {
     return area.data + static_cast<ptrdiff_t>(r) * area.stride;
 }
 
-}  // namespace
-
-size_t enlarge_scratch(const enlarge_sizes& z) {
-    if (z.in_width < 1 || z.scaled_width < 1 || z.in_width > longest_line ||
-        z.scaled_width > longest_line) {
-        return 0;
-    }
+// Scratch bytes the pass takes; the shape has been checked.
+size_t pass_bytes(const enlarge_sizes& z) {
     return 8 * scratch_block(line_span(z.in_width)) +
            scratch_block(line_span(z.in_width) * sizeof(int16_t)) + plan_bytes(z.scaled_width);
 }
+
+}  // namespace
 
 // Output row i lies at or above input row i (no step is longer than one
 // sample), and its taps are input rows k - 2 ... k + 3 for the k at or
@@ -152,7 +149,7 @@ size_t enlarge_scratch(const enlarge_sizes& z) {
 bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_filter filter,
                         const int32_t* kernel_table, const tap_row_kernels& k,
                         scratch_arena& scratch) {
-    if (!common_shape(z, area) || scratch.size - scratch.used < enlarge_scratch(z)) return false;
+    if (!common_shape(z, area) || !scratch_fits(scratch, pass_bytes(z))) return false;
     const int32_t width = z.in_width;
     const int32_t height = z.in_height;
     const size_t mark = scratch.used;
@@ -168,7 +165,7 @@ bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_
         taps_of(filter, i, height, z.window_height, kernel_table, ok);
     }
     if (!ok) {
-        scratch.used = mark;
+        give_back(scratch, mark);
         return false;
     }
 
@@ -211,6 +208,6 @@ bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_
             }
         }
     }
-    scratch.used = mark;
+    give_back(scratch, mark);
     return true;
 }

@@ -6,10 +6,10 @@
 // sixtap_scale_plane, extend_block, store_block).
 //
 // The pass serves the common shape: the loaded block inside the caller's
-// area and a window at least as large as it in both directions, so that no
-// output lies further along its line than its own index. Otherwise it
-// returns false without touching anything, and the caller runs the
-// reference.
+// area, a window at least as large as it in both directions (so that no
+// output lies further along its line than its own index) and lines that fit
+// the scratch. Otherwise it returns false without touching anything, and the
+// caller runs the reference. The scratch it takes it gives back.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +21,6 @@
 #include "kernels/tap_rows.h"
 
 enum class enlarge_filter { lanczos, sixtap };
-
-// Scratch bytes (scratch_block units included) the pass of a plane needs.
-size_t enlarge_scratch(const enlarge_sizes& sizes);
 
 // `kernel_table` is the work set's Lanczos-3 table (unused for six-tap).
 bool enlarge_plane_fast(const enlarge_sizes& sizes, const plane_area& area, enlarge_filter filter,

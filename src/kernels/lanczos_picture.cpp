@@ -1,7 +1,4 @@
 // Method 3: enlargement by any ratio with the Lanczos-3 kernel.
-#include <algorithm>
-#include <cstddef>
-
 #include "core/routines.h"
 #include "core/work_buffers.h"
 #include "kernels/block_edges.h"
@@ -26,21 +23,16 @@ bool lanczos_extent(const resample_geometry& g, const picture_planes& planes, wo
 }
 
 // With fast paths each plane runs strip-wise on the caller's plane
-// (enlarge_fast.h), or through the reference where its shape is not the
-// common one; both give the same bytes. The scratch is allocated before any
-// plane is touched.
+// (enlarge_fast.h), its scratch lines in the work picture, or through the
+// reference where its shape is not the common one; both give the same bytes.
+// The work picture holds at least the rows the extent asked for.
 void lanczos_upsample_picture(const resample_geometry& g, work_buffers& work,
                               const picture_planes& planes) {
     const plane_area* areas[3] = {&planes.y, &planes.u, &planes.v};
     const tap_row_kernels k = choose_tap_row_kernels(planes.cpu_flags);
-    scratch_arena scratch;
-    if (planes.cpu_flags != 0) {
-        size_t bytes = 0;
-        for (int p = 0; p < 3; ++p) {
-            bytes = std::max(bytes, enlarge_scratch(plane_enlarge_sizes(g, p > 0, *areas[p])));
-        }
-        reserve_scratch(scratch, bytes);
-    }
+    work_extent need{};
+    enlarge_extent(g, planes, need);
+    scratch_arena scratch = picture_scratch(work, need.height);
     for (int p = 0; p < 3; ++p) {
         const enlarge_sizes z = plane_enlarge_sizes(g, p > 0, *areas[p]);
         if (z.stored_width < 1 || z.stored_height < 1) continue;
