@@ -66,17 +66,60 @@ void down_filter_row_c(const int16_t* src, const int32_t* first, const int32_t* 
     }
 }
 
+bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
+                             const int16_t (*taps)[down_row_taps], int32_t count,
+                             down_row_group* groups) {
+    for (int32_t k = 0; k < 16; ++k) {
+        for (int32_t j = 12; j < down_row_taps; ++j) {
+            if (taps[k][j] != 0) return false;
+        }
+    }
+    for (int32_t g = 0; g < count / 8; ++g) {
+        down_row_group& group = groups[g];
+        for (int32_t h = 0; h < 2; ++h) {
+            const int32_t* starts = first + 8 * g + 4 * h;
+            int32_t base = starts[0];
+            for (int32_t i = 1; i < 4; ++i) base = starts[i] < base ? starts[i] : base;
+            group.base[h] = base;
+            for (int32_t i = 0; i < 4; ++i) {
+                const int64_t offset = int64_t{starts[i]} - base;
+                if (offset > down_group_spread) return false;
+                for (int32_t b = 0; b < 4; ++b) {
+                    group.select[16 * h + 4 * i + b] = static_cast<uint8_t>(2 * offset + b);
+                }
+            }
+        }
+        for (int32_t i = 0; i < 6; ++i) group.unused[i] = 0;
+        for (int32_t i = 0; i < 8; ++i) {
+            const int16_t* kernel = taps[phase[8 * g + i]];
+            for (int32_t q = 0; q < 6; ++q) {
+                const auto low = static_cast<uint16_t>(kernel[2 * q]);
+                const auto high = static_cast<uint16_t>(kernel[2 * q + 1]);
+                group.taps[q][i] = static_cast<int32_t>(low | (uint32_t{high} << 16));
+            }
+        }
+    }
+    return true;
+}
+
+void down_filter_groups_c(const int16_t* src, const down_row_group* groups, const int32_t* first,
+                          const int32_t* phase, const int16_t (*taps)[down_row_taps], int32_t bias,
+                          int32_t count, uint8_t* out) {
+    (void)groups;
+    down_filter_row_c(src, first, phase, taps, bias, count, out);
+}
+
 down_kernels choose_down_kernels(uint32_t cpu_flags) {
-    down_kernels k{down_column_sums_c, down_column_round_c, down_halve_row_c, down_filter_row_c,
-                   false};
+    down_kernels k{down_column_sums_c, down_column_round_c,  down_halve_row_c,
+                   down_filter_row_c,  down_filter_groups_c, false};
 #ifdef DSP_RESAMPLE_X86_KERNELS
     if (cpu_flags & cpu_flag_sse41) {
-        k = {down_column_sums_sse41, down_column_round_sse41, down_halve_row_sse41,
-             down_filter_row_sse41, true};
+        k = {down_column_sums_sse41, down_column_round_sse41,  down_halve_row_sse41,
+             down_filter_row_sse41,  down_filter_groups_sse41, true};
     }
     if (cpu_flags & cpu_flag_avx2) {
-        k = {down_column_sums_avx2, down_column_round_avx2, down_halve_row_avx2,
-             down_filter_row_avx2, true};
+        k = {down_column_sums_avx2, down_column_round_avx2,  down_halve_row_avx2,
+             down_filter_row_avx2,  down_filter_groups_avx2, true};
     }
 #else
     (void)cpu_flags;

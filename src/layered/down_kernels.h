@@ -47,6 +47,33 @@ void down_filter_row_c(const int16_t* src, const int32_t* first, const int32_t* 
                        const int16_t (*taps)[down_row_taps], int32_t bias, int32_t count,
                        uint8_t* out);
 
+// The outputs of a row kernel prepared in groups of eight, for variants that
+// take each half of a group (outputs 0-3, 4-7) from one window of 8 samples
+// per tap pair: output i of a group starts offset[i] <= down_group_spread
+// samples after its half's base. Made by prepare_down_row_groups.
+struct alignas(32) down_row_group {
+    int32_t base[2];
+    int32_t unused[6];
+    uint8_t select[32];  // bytes 2 * offset[i] ... + 3 into the half's window
+    int32_t taps[6][8];  // pair q of output i: tap 2q in the low 16 bits, 2q + 1 high
+};
+constexpr int32_t down_group_spread = 6;
+
+// Groups for the count / 8 whole groups of outputs (first[n], phase[n], taps
+// as for down_filter_row_c). False when an output starts more than
+// down_group_spread samples after the first of its half, or when taps 12-15
+// of a phase are not 0.
+bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
+                             const int16_t (*taps)[down_row_taps], int32_t count,
+                             down_row_group* groups);
+
+// Exactly down_filter_row_c, given groups prepared from the same first,
+// phase and taps. Reads src[first[n] ... first[n] + 15] and, for each half of
+// a whole group, src[base ... base + 17].
+void down_filter_groups_c(const int16_t* src, const down_row_group* groups, const int32_t* first,
+                          const int32_t* phase, const int16_t (*taps)[down_row_taps], int32_t bias,
+                          int32_t count, uint8_t* out);
+
 // The variants one call uses; every entry computes exactly what its scalar
 // reference computes, for every input its contract allows.
 struct down_kernels {
@@ -59,6 +86,9 @@ struct down_kernels {
     void (*filter_row)(const int16_t* src, const int32_t* first, const int32_t* phase,
                        const int16_t (*taps)[down_row_taps], int32_t bias, int32_t count,
                        uint8_t* out);
+    void (*filter_groups)(const int16_t* src, const down_row_group* groups, const int32_t* first,
+                          const int32_t* phase, const int16_t (*taps)[down_row_taps], int32_t bias,
+                          int32_t count, uint8_t* out);
     // False when every entry is a scalar reference.
     bool vectorized;
 };

@@ -36,6 +36,9 @@ constexpr int32_t delay_limit = 32;
 constexpr int32_t field_ring_rows = 16;
 // The vertical sums are kept as V - 16384.
 constexpr int32_t column_bias = -16384;
+// How far past an output's first sample the row kernels read: 16 taps, or
+// the 8-sample windows of the grouped kernel (down_kernels.h).
+constexpr int32_t row_reach = 24;
 
 int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return std::min(std::max(v, lo), hi); }
 
@@ -51,6 +54,7 @@ struct row_plan {
     bool halving;
     int32_t halving_start;  // 16-bit row index of output 0's first pair
     row_pairs pairs;
+    down_row_group* groups;  // when the grouped kernel serves the outputs
 };
 
 bool plan_rows(const int16_t (*kernels)[down_filter_taps], const down_taps& taps, int32_t count,
@@ -168,24 +172,29 @@ struct scratch {
     size_t ring_pitch;
     uint8_t* fields;
     size_t field_pitch;
+    down_row_group* groups;
 };
 
 bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, int32_t out_cols,
-                   int32_t delay, bool prefilter, scratch& s) {
-    const size_t mid_length = size_t(in_cols) + 2 * reach_limit + 32;
+                   int32_t delay, bool prefilter, bool grouped, scratch& s) {
+    const size_t mid_length = size_t(in_cols) + 2 * reach_limit + 2 * row_reach;
     s.ring_pitch = round_up(size_t(out_cols), 64);
     s.field_pitch = round_up(size_t(in_cols), 64);
     const size_t mid_bytes = round_up(mid_length * sizeof(int16_t), 64);
     const size_t ring_bytes = s.ring_pitch * size_t(delay + 1);
     const size_t field_bytes = prefilter ? s.field_pitch * field_ring_rows : 0;
+    const size_t group_bytes = grouped ? size_t(out_cols / 8) * sizeof(down_row_group) : 0;
     const int64_t capacity =
         int64_t{work.stride} * picture_rows * static_cast<int64_t>(sizeof(int32_t));
-    if (static_cast<int64_t>(64 + mid_bytes + ring_bytes + field_bytes) > capacity) return false;
+    if (static_cast<int64_t>(64 + mid_bytes + ring_bytes + field_bytes + group_bytes) > capacity) {
+        return false;
+    }
     auto* base = reinterpret_cast<uint8_t*>(work.picture);
     base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
     s.mid = reinterpret_cast<int16_t*>(base) + reach_limit;
     s.ring = base + mid_bytes;
     s.fields = s.ring + ring_bytes;
+    s.groups = grouped ? reinterpret_cast<down_row_group*>(s.fields + field_bytes) : nullptr;
     return true;
 }
 
@@ -235,18 +244,27 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
     }
     const int32_t delay = output_delay(rows, out_rows, area, last_use, loaded);
     if (delay < 0) return false;
+    // The grouped row kernel, where its scratch fits and the starts allow it;
+    // else the per-output one.
     scratch s{};
-    if (!carve_scratch(work, std::max<int64_t>(loaded, out_rows), in_cols, out_cols, delay,
-                       prefilter, s)) {
+    const int64_t picture_rows = std::max<int64_t>(loaded, out_rows);
+    const bool try_groups =
+        !h.halving && out_cols >= 8 &&
+        carve_scratch(work, picture_rows, in_cols, out_cols, delay, prefilter, true, s);
+    if (!try_groups &&
+        !carve_scratch(work, picture_rows, in_cols, out_cols, delay, prefilter, false, s)) {
         return false;
     }
+    h.groups = try_groups && prepare_down_row_groups(tx.first, tx.phase, h.taps, out_cols, s.groups)
+                   ? s.groups
+                   : nullptr;
 
     // The columns the horizontal pass reads, and the edge values it reads
     // past them.
     const int64_t col_begin = clamp64(h.first_min, 0, in_cols - 1);
-    const int64_t col_end = clamp64(int64_t{h.first_max} + down_row_taps, col_begin + 1, in_cols);
+    const int64_t read_end = int64_t{h.first_max} + row_reach;
+    const int64_t col_end = clamp64(read_end, col_begin + 1, in_cols);
     const auto columns = static_cast<int32_t>(col_end - col_begin);
-    const int64_t read_end = int64_t{h.first_max} + down_row_taps;
 
     const ptrdiff_t stride = area.stride;
     auto caller_row = [&](int64_t r) -> const uint8_t* {
@@ -293,6 +311,8 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
         if (h.halving) {
             k.halve_row(s.mid + h.halving_start, h.pairs.taps, h.pairs.pairs, h.bias, out_cols,
                         out);
+        } else if (h.groups != nullptr) {
+            k.filter_groups(s.mid, h.groups, tx.first, tx.phase, h.taps, h.bias, out_cols, out);
         } else {
             k.filter_row(s.mid, tx.first, tx.phase, h.taps, h.bias, out_cols, out);
         }

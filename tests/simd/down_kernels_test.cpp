@@ -239,4 +239,71 @@ TEST_F(FastDownKernels, FilterRowMatchesTheReference) {
     }
 }
 
+// The grouped kernel against the per-output reference: starts that move by
+// up to the ratios it serves, some groups at the largest spread, real and
+// random taps (with taps 12-15 zero, as it requires).
+TEST_F(FastDownKernels, FilterGroupsMatchTheReference) {
+    test::rng gen = checkasm::generator(0x2005);
+    for (const cpu_level& level : levels) {
+        const down_kernels fast = choose_down_kernels(level.flags);
+        for (int i = 0; i < iterations; ++i) {
+            alignas(32) int16_t taps[down_filter_phases][down_row_taps];
+            const bool real = gen.uniform(0, 1) != 0;
+            const int32_t set = gen.uniform(0, 7);
+            for (int32_t k = 0; k < down_filter_phases; ++k) {
+                for (int32_t j = 0; j < down_row_taps; ++j) {
+                    taps[k][j] = j >= down_filter_taps ? int16_t{0}
+                                 : real                ? down_filter_table[set][k][j]
+                                                       : any_int16(gen);
+                }
+            }
+            const int32_t count = checkasm::interesting_length(gen, 100);
+            std::vector<int32_t> first(static_cast<size_t>(count));
+            std::vector<int32_t> phase(static_cast<size_t>(count));
+            // Nondecreasing starts, each half of a group within the spread;
+            // sometimes a start that repeats or steps back inside the spread.
+            int32_t at = gen.uniform(0, 5);
+            for (int32_t n = 0; n < count; ++n) {
+                if (n % 4 == 0) at += gen.uniform(0, 3);
+                const int32_t half_base = n % 4 == 0 ? at : first[size_t(n - n % 4)];
+                first[size_t(n)] =
+                    half_base + (gen.uniform(0, 3) == 0 ? down_group_spread
+                                                        : gen.uniform(0, down_group_spread));
+                phase[size_t(n)] = gen.uniform(0, 15);
+            }
+            const int32_t last = count > 0 ? *std::max_element(first.begin(), first.end()) : 0;
+            // Exactly the samples read: up to 17 past a half's base, 15 past
+            // an output's start.
+            const size_t length = size_t(last) + 18;
+            const auto src = exact_block<int16_t>(length);
+            fill_int16(src.get(), length, gen);
+            std::vector<down_row_group> groups(static_cast<size_t>(count / 8 + 1));
+            ASSERT_TRUE(
+                prepare_down_row_groups(first.data(), phase.data(), taps, count, groups.data()));
+            const int32_t bias = row_bias(gen);
+            const auto sentinel = static_cast<uint8_t>(gen.next());
+            checkasm::guarded_buffer<uint8_t> ref(size_t(count), sentinel);
+            checkasm::guarded_buffer<uint8_t> got(size_t(count), sentinel);
+            down_filter_row_c(src.get(), first.data(), phase.data(), taps, bias, count, ref.data());
+            fast.filter_groups(src.get(), groups.data(), first.data(), phase.data(), taps, bias,
+                               count, got.data());
+            ASSERT_EQ(checkasm::difference(ref, got), "")
+                << checkasm::context(level, i) << "filter_groups, " << count << " outputs";
+        }
+    }
+}
+
+TEST(DownRowGroups, RefuseStartsTooFarApartAndTapsPastTwelve) {
+    alignas(32) int16_t taps[down_filter_phases][down_row_taps] = {};
+    std::vector<int32_t> first = {0, 1, 2, 3, 10, 11, 12, 13};
+    const std::vector<int32_t> phase(8, 0);
+    std::vector<down_row_group> groups(1);
+    EXPECT_TRUE(prepare_down_row_groups(first.data(), phase.data(), taps, 8, groups.data()));
+    first[3] = 3 + down_group_spread;  // 7 past the half's first output
+    EXPECT_FALSE(prepare_down_row_groups(first.data(), phase.data(), taps, 8, groups.data()));
+    first[3] = 3;
+    taps[5][12] = 1;
+    EXPECT_FALSE(prepare_down_row_groups(first.data(), phase.data(), taps, 8, groups.data()));
+}
+
 }  // namespace

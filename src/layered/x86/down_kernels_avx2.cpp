@@ -37,6 +37,25 @@ inline void column_block(const uint8_t* const* rows, const __m256i* weights, int
     }
 }
 
+// Two blocks at once, columns c ... c + 63: each row pointer and weight is
+// loaded once for both.
+inline void column_block_pair(const uint8_t* const* rows, const __m256i* weights, int32_t pairs,
+                              int32_t c, __m256i* sums) {
+    for (int32_t q = 0; q < pairs; ++q) {
+        const uint8_t* ra = rows[2 * q] + c;
+        const uint8_t* rb = rows[2 * q + 1] + c;
+        const __m256i w = weights[q];
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra + 32));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb + 32));
+        sums[0] = _mm256_add_epi16(sums[0], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a0, b0), w));
+        sums[1] = _mm256_add_epi16(sums[1], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a0, b0), w));
+        sums[2] = _mm256_add_epi16(sums[2], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a1, b1), w));
+        sums[3] = _mm256_add_epi16(sums[3], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a1, b1), w));
+    }
+}
+
 // The remaining columns, from column c on, through the scalar reference.
 template <typename Out, typename Kernel>
 void column_tail(const uint8_t* const* rows, int32_t pairs, int32_t c, int32_t count, Out* out,
@@ -72,6 +91,18 @@ void down_column_sums_avx2(const uint8_t* const* rows, const int8_t* taps, int32
     pair_weights(taps, pairs, weights);
     const __m256i start = _mm256_set1_epi16(bias);
     int32_t c = 0;
+    for (; c + 64 <= count; c += 64) {
+        __m256i sums[4] = {start, start, start, start};
+        column_block_pair(rows, weights, pairs, c, sums);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c),
+                            _mm256_permute2x128_si256(sums[0], sums[1], 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c + 16),
+                            _mm256_permute2x128_si256(sums[0], sums[1], 0x31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c + 32),
+                            _mm256_permute2x128_si256(sums[2], sums[3], 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c + 48),
+                            _mm256_permute2x128_si256(sums[2], sums[3], 0x31));
+    }
     for (; c + 32 <= count; c += 32) {
         __m256i low = start;
         __m256i high = start;
@@ -144,16 +175,22 @@ void down_filter_row_avx2(const int16_t* src, const int32_t* first, const int32_
         const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps[phase[n]]));
         return _mm256_madd_epi16(v, k);
     };
-    // Eight outputs from n on. After two rounds of horizontal adds, each half
-    // of `a` holds partial sums of outputs 0-3 (from taps 0-7 and 8-15 of
-    // each), `b` those of outputs 4-7; adding the halves completes them.
+    // Eight outputs from n on. Interleaving two outputs' products and adding
+    // the halves leaves, per 128-bit half, their sums over 4 of the 8 lanes;
+    // two more rounds leave in each half the partial sums of outputs 0-3
+    // (`a`) and 4-7 (`b`) over taps 0-7 and 8-15, and adding the halves
+    // completes them. Plain unpacks and adds: cheaper than horizontal adds.
+    auto fold = [](__m256i x, __m256i y) {
+        return _mm256_add_epi32(_mm256_unpacklo_epi32(x, y), _mm256_unpackhi_epi32(x, y));
+    };
+    auto fold64 = [](__m256i x, __m256i y) {
+        return _mm256_add_epi32(_mm256_unpacklo_epi64(x, y), _mm256_unpackhi_epi64(x, y));
+    };
     auto eight = [&](int32_t n) {
-        const __m256i h01 = _mm256_hadd_epi32(products(n), products(n + 1));
-        const __m256i h23 = _mm256_hadd_epi32(products(n + 2), products(n + 3));
-        const __m256i h45 = _mm256_hadd_epi32(products(n + 4), products(n + 5));
-        const __m256i h67 = _mm256_hadd_epi32(products(n + 6), products(n + 7));
-        const __m256i a = _mm256_hadd_epi32(h01, h23);
-        const __m256i b = _mm256_hadd_epi32(h45, h67);
+        const __m256i a =
+            fold64(fold(products(n), products(n + 1)), fold(products(n + 2), products(n + 3)));
+        const __m256i b =
+            fold64(fold(products(n + 4), products(n + 5)), fold(products(n + 6), products(n + 7)));
         const __m256i sums = _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20),
                                               _mm256_permute2x128_si256(a, b, 0x31));
         return _mm256_srai_epi32(_mm256_add_epi32(sums, start), 14);
@@ -163,6 +200,39 @@ void down_filter_row_avx2(const int16_t* src, const int32_t* first, const int32_
         store_32_bytes(eight(n), eight(n + 8), eight(n + 16), eight(n + 24), out + n);
     }
     for (; n + 8 <= count; n += 8) store_8_bytes(eight(n), out + n);
+    if (n < count) {
+        down_filter_row_c(src, first + n, phase + n, taps, bias, count - n, out + n);
+    }
+}
+
+void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, const int32_t* first,
+                             const int32_t* phase, const int16_t (*taps)[down_row_taps],
+                             int32_t bias, int32_t count, uint8_t* out) {
+    const __m256i start = _mm256_set1_epi32(bias);
+    // One group: per tap pair, the window of each half in its 128-bit half,
+    // each output's two samples shuffled into its 32-bit lane.
+    auto eight = [&](int32_t g) {
+        const down_row_group& group = groups[g];
+        const __m256i select = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.select));
+        const int16_t* low_half = src + group.base[0];
+        const int16_t* high_half = src + group.base[1];
+        __m256i acc = start;
+        for (int32_t q = 0; q < 6; ++q) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low_half + 2 * q));
+            const __m128i high =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(high_half + 2 * q));
+            const __m256i window = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+            const __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.taps[q]));
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(window, select), k));
+        }
+        return _mm256_srai_epi32(acc, 14);
+    };
+    int32_t n = 0;
+    for (; n + 32 <= count; n += 32) {
+        const int32_t g = n / 8;
+        store_32_bytes(eight(g), eight(g + 1), eight(g + 2), eight(g + 3), out + n);
+    }
+    for (; n + 8 <= count; n += 8) store_8_bytes(eight(n / 8), out + n);
     if (n < count) {
         down_filter_row_c(src, first + n, phase + n, taps, bias, count - n, out + n);
     }

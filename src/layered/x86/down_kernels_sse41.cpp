@@ -145,3 +145,39 @@ void down_filter_row_sse41(const int16_t* src, const int32_t* first, const int32
         down_filter_row_c(src, first + n, phase + n, taps, bias, count - n, out + n);
     }
 }
+
+void down_filter_groups_sse41(const int16_t* src, const down_row_group* groups,
+                              const int32_t* first, const int32_t* phase,
+                              const int16_t (*taps)[down_row_taps], int32_t bias, int32_t count,
+                              uint8_t* out) {
+    const __m128i start = _mm_set1_epi32(bias);
+    // Half h of group g: per tap pair, one window, each output's two samples
+    // shuffled into its 32-bit lane.
+    auto four = [&](int32_t g, int32_t h) {
+        const down_row_group& group = groups[g];
+        const __m128i select =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(group.select + 16 * h));
+        const int16_t* window = src + group.base[h];
+        __m128i acc = start;
+        for (int32_t q = 0; q < 6; ++q) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 2 * q));
+            const __m128i k =
+                _mm_load_si128(reinterpret_cast<const __m128i*>(group.taps[q] + 4 * h));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_shuffle_epi8(v, select), k));
+        }
+        return _mm_srai_epi32(acc, 14);
+    };
+    int32_t n = 0;
+    for (; n + 16 <= count; n += 16) {
+        const int32_t g = n / 8;
+        store_16_bytes(four(g, 0), four(g, 1), four(g + 1, 0), four(g + 1, 1), out + n);
+    }
+    for (; n + 8 <= count; n += 8) {
+        const int32_t g = n / 8;
+        store_4_bytes(four(g, 0), out + n);
+        store_4_bytes(four(g, 1), out + n + 4);
+    }
+    if (n < count) {
+        down_filter_row_c(src, first + n, phase + n, taps, bias, count - n, out + n);
+    }
+}
