@@ -56,16 +56,16 @@ void halve_row_c(const uint8_t* p, int32_t n, int16_t* h) {
     for (int32_t j = 0; j < n; ++j) {
         int32_t sum = 0;
         for (int t = 0; t < 13; ++t) sum += halving_taps[t] * p[2 * j + t - 6];
-        h[j] = static_cast<int16_t>(sum);
+        h[j] = static_cast<int16_t>(sum + halving_sum_offset);
     }
 }
 
-// Sums stay within 92 * 2^15 in magnitude for any int16 input.
+// Sums below 2^21 in magnitude (scale 4096).
 void halve_rows_c(const int16_t* const rows[13], int32_t n, uint8_t* out) {
     for (int32_t c = 0; c < n; ++c) {
         int32_t sum = 0;
         for (int t = 0; t < 13; ++t) {
-            if (halving_taps[t] != 0) sum += halving_taps[t] * rows[t][c];
+            if (halving_taps[t] != 0) sum += halving_taps[t] * (rows[t][c] - halving_sum_offset);
         }
         out[c] = static_cast<uint8_t>(round_to_sample(sum, 12));
     }

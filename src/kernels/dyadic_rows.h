@@ -31,15 +31,21 @@ void double_luma_sums_c(const int16_t* v, int32_t n, uint8_t* out);
 // b are lines with margins; out gets 2n bytes.
 void double_chroma_rows_c(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out);
 
-// The horizontal half-band sums of a halving: h[j] = halving_taps on
-// p[2j - 6 ... 2j + 6] for j < n (-3570 ... 19890, scale 64). p is a line
-// with margins of at least 2n samples.
+// The horizontal half-band sums of a halving are kept offset by
+// halving_sum_offset: the sums (-3570 ... 19890 at scale 64) become
+// -16384 ... 7076, so that two of them still add up within 16 bits and the
+// vertical pass can add the rows that share a tap before it multiplies.
+constexpr int32_t halving_sum_offset = -12814;
+
+// h[j] = halving_taps on p[2j - 6 ... 2j + 6] + halving_sum_offset, for
+// j < n. p is a line with margins of at least 2n samples.
 void halve_row_c(const uint8_t* p, int32_t n, int16_t* h);
 
-// The vertical half-band filter over the horizontal sums of 13 rows:
-// out[c] = clip((halving_taps on rows[0 ... 12] at column c + 2048) >> 12)
-// for c < n. rows[1] and rows[11], whose taps are 0, are not read. Any int16
-// values are allowed.
+// The vertical half-band filter over the offset horizontal sums of 13 rows:
+// out[c] = clip((halving_taps on (rows[0 ... 12][c] - halving_sum_offset)
+// + 2048) >> 12) for c < n. Values lie within -16384 ... 7076, as halve_row
+// gives them; all 13 pointers address n values, though rows[1] and
+// rows[11], whose taps are 0, are not read.
 void halve_rows_c(const int16_t* const rows[13], int32_t n, uint8_t* out);
 
 // The variants one call uses; every entry computes exactly what its scalar

@@ -139,10 +139,14 @@ TEST_F(FastFixedKernelRows, DyadicHalvingMatchesTheReference) {
             fast.halve_row(p.data(), n, h_got.data());
             ASSERT_EQ(checkasm::difference(h_ref, h_got), "") << where << "halve_row";
 
-            // Any int16 sums, extremes favoured.
+            // Any offset sums halve_row can give, extremes favoured.
             row_set<int16_t> sums(13, n, gen, 0, 0);
-            for (auto& row : sums.rows)
-                for (int16_t& s : row) s = static_cast<int16_t>(extreme_or_any(gen, -32768, 32767));
+            for (auto& row : sums.rows) {
+                for (int16_t& s : row) {
+                    s = static_cast<int16_t>(extreme_or_any(gen, -3570, 19890) +
+                                             halving_sum_offset);
+                }
+            }
             const auto sentinel = static_cast<uint8_t>(gen.next());
             checkasm::guarded_buffer<uint8_t> out_ref(n, sentinel), out_got = out_ref;
             ref.halve_rows(sums.pointers.data(), n, out_ref.data());

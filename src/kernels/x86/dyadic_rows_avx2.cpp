@@ -1,5 +1,6 @@
 // AVX2 row kernels of the dyadic fast path: 32 columns per step (16 for the
-// kernels on 16-bit sums), the tail through the scalar reference.
+// kernels on 16-bit sums); the rest goes to the SSE4.1 variant, which takes
+// 16 at a time and leaves its own tail to the scalar reference.
 //
 // The arithmetic is that of the SSE4.1 variants (dyadic_rows_sse41.cpp): byte
 // taps through pmaddubsw where every sum fits 16 bits, pmaddwd pairs where
@@ -62,7 +63,7 @@ void double_luma_row_avx2(const uint8_t* p, int32_t n, uint8_t* out) {
                                 _mm256_srai_epi16(_mm256_add_epi16(hi, sixteen), 5));
         store_interleaved(out + 2 * c, p0, odd);
     }
-    double_luma_row_c(p + c, n - c, out + 2 * c);
+    double_luma_row_sse41(p + c, n - c, out + 2 * c);
 }
 
 void half_sample_rows_avx2(const uint8_t* const rows[6], int32_t n, int16_t* v) {
@@ -81,7 +82,7 @@ void half_sample_rows_avx2(const uint8_t* const rows[6], int32_t n, int16_t* v) 
     }
     const uint8_t* rest[6];
     for (int t = 0; t < 6; ++t) rest[t] = rows[t] + c;
-    half_sample_rows_c(rest, n - c, v + c);
+    half_sample_rows_sse41(rest, n - c, v + c);
 }
 
 namespace {
@@ -117,7 +118,7 @@ void double_luma_sums_avx2(const int16_t* v, int32_t n, uint8_t* out) {
         const __m256i packed = _mm256_packus_epi16(even, luma_sums_odd(v + c));
         store(out + 2 * c, _mm256_shuffle_epi8(packed, interleave));
     }
-    double_luma_sums_c(v + c, n - c, out + 2 * c);
+    double_luma_sums_sse41(v + c, n - c, out + 2 * c);
 }
 
 void double_chroma_rows_avx2(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out) {
@@ -138,7 +139,7 @@ void double_chroma_rows_avx2(const uint8_t* a, const uint8_t* b, int32_t n, uint
                                                 _mm256_srli_epi16(_mm256_add_epi16(hi, two), 2));
         store_interleaved(out + 2 * c, even, odd);
     }
-    double_chroma_rows_c(a + c, b + c, n - c, out + 2 * c);
+    double_chroma_rows_sse41(a + c, b + c, n - c, out + 2 * c);
 }
 
 // pmaddubsw works on adjacent bytes of each 16-bit element, so the sixteen
@@ -147,35 +148,41 @@ void halve_row_avx2(const uint8_t* p, int32_t n, int16_t* h) {
     const __m256i taps[7] = {byte_taps(2, 0),   byte_taps(-4, -3), byte_taps(5, 19),
                              byte_taps(26, 19), byte_taps(5, -3),  byte_taps(-4, 0),
                              byte_taps(2, 0)};
+    const __m256i offset = _mm256_set1_epi16(static_cast<int16_t>(halving_sum_offset));
     int32_t j = 0;
     for (; j + 16 <= n; j += 16) {
         const uint8_t* first = p + 2 * j - 6;
-        __m256i sum = _mm256_maddubs_epi16(load(first), taps[0]);
-        for (int m = 1; m < 7; ++m) {
+        __m256i sum = offset;
+        for (int m = 0; m < 7; ++m) {
             sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(load(first + 2 * m), taps[m]));
         }
         store(h + j, sum);
     }
-    halve_row_c(p + 2 * j, n - j, h + j);
+    halve_row_sse41(p + 2 * j, n - j, h + j);
 }
 
 namespace {
 
 // Sixteen columns of the vertical half-band filter, rounded and shifted, in
-// column order (see halve_columns in the SSE4.1 variant).
-__m256i halve_columns_shifted(const int16_t* const rows[13], int32_t c) {
-    static const int pairs[5][3] = {{0, 12, 2}, {2, 10, -4}, {3, 9, -3}, {4, 8, 5}, {5, 7, 19}};
+// column order (see halve_columns in the SSE4.1 variant): the 16-bit unpacks
+// give columns 0-3 | 8-11 and 4-7 | 12-15, which the pack restores.
+__m256i halve_columns(const int16_t* const rows[13], int32_t c) {
+    const __m256i outer = _mm256_add_epi16(load(rows[0] + c), load(rows[12] + c));
+    const __m256i second = _mm256_add_epi16(load(rows[2] + c), load(rows[10] + c));
+    const __m256i third = _mm256_add_epi16(load(rows[3] + c), load(rows[9] + c));
+    const __m256i fourth = _mm256_add_epi16(load(rows[4] + c), load(rows[8] + c));
+    const __m256i inner = _mm256_add_epi16(load(rows[5] + c), load(rows[7] + c));
     const __m256i centre = load(rows[6] + c);
-    const __m256i one = _mm256_set1_epi16(1);
-    const __m256i centre_taps = word_taps(26, 2048);
-    __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(centre, one), centre_taps);
-    __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(centre, one), centre_taps);
-    for (const auto& pair : pairs) {
-        const __m256i x = load(rows[pair[0]] + c), y = load(rows[pair[1]] + c);
-        const __m256i taps = word_taps(pair[2], pair[2]);
-        lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), taps));
-        hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(x, y), taps));
-    }
+    const __m256i a = word_taps(2, -4), b = word_taps(-3, 5), d = word_taps(19, 26);
+    const __m256i rounding = _mm256_set1_epi32(2048 - 64 * halving_sum_offset);
+    __m256i lo =
+        _mm256_add_epi32(rounding, _mm256_madd_epi16(_mm256_unpacklo_epi16(outer, second), a));
+    __m256i hi =
+        _mm256_add_epi32(rounding, _mm256_madd_epi16(_mm256_unpackhi_epi16(outer, second), a));
+    lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(third, fourth), b));
+    hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(third, fourth), b));
+    lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(inner, centre), d));
+    hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(inner, centre), d));
     return _mm256_packs_epi32(_mm256_srai_epi32(lo, 12), _mm256_srai_epi32(hi, 12));
 }
 
@@ -185,11 +192,11 @@ void halve_rows_avx2(const int16_t* const rows[13], int32_t n, uint8_t* out) {
     int32_t c = 0;
     for (; c + 32 <= n; c += 32) {
         // The pack interleaves the halves: columns 0-7, 16-23, 8-15, 24-31.
-        const __m256i packed = _mm256_packus_epi16(halve_columns_shifted(rows, c),
-                                                   halve_columns_shifted(rows, c + 16));
+        const __m256i packed =
+            _mm256_packus_epi16(halve_columns(rows, c), halve_columns(rows, c + 16));
         store(out + c, _mm256_permute4x64_epi64(packed, 0xd8));
     }
     const int16_t* rest[13];
     for (int t = 0; t < 13; ++t) rest[t] = rows[t] + c;
-    halve_rows_c(rest, n - c, out + c);
+    halve_rows_sse41(rest, n - c, out + c);
 }

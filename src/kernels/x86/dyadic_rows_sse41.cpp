@@ -132,16 +132,18 @@ void double_chroma_rows_sse41(const uint8_t* a, const uint8_t* b, int32_t n, uin
 
 // Output j pairs the taps (t, t + 1) on the bytes 2j - 6 + t, so one load
 // per tap pair feeds eight outputs; the tap after the last (2j + 7) weighs
-// 0 and only needs to be readable.
+// 0 and only needs to be readable. Starting from the offset, every partial
+// sum stays within -16384 ... 7076.
 void halve_row_sse41(const uint8_t* p, int32_t n, int16_t* h) {
     const __m128i taps[7] = {byte_taps(2, 0),   byte_taps(-4, -3), byte_taps(5, 19),
                              byte_taps(26, 19), byte_taps(5, -3),  byte_taps(-4, 0),
                              byte_taps(2, 0)};
+    const __m128i offset = _mm_set1_epi16(static_cast<int16_t>(halving_sum_offset));
     int32_t j = 0;
     for (; j + 8 <= n; j += 8) {
         const uint8_t* first = p + 2 * j - 6;
-        __m128i sum = _mm_maddubs_epi16(load(first), taps[0]);
-        for (int m = 1; m < 7; ++m) {
+        __m128i sum = offset;
+        for (int m = 0; m < 7; ++m) {
             sum = _mm_add_epi16(sum, _mm_maddubs_epi16(load(first + 2 * m), taps[m]));
         }
         store(h + j, sum);
@@ -151,29 +153,28 @@ void halve_row_sse41(const uint8_t* p, int32_t n, int16_t* h) {
 
 namespace {
 
-// Eight columns of the vertical half-band filter, before the shift: the
-// rows that share a tap go through pmaddwd as pairs, exact for any int16,
-// and the centre row carries the rounding term as its partner.
-void halve_columns(const int16_t* const rows[13], int32_t c, __m128i& lo, __m128i& hi) {
-    static const int pairs[5][3] = {{0, 12, 2}, {2, 10, -4}, {3, 9, -3}, {4, 8, 5}, {5, 7, 19}};
-    const __m128i centre = load(rows[6] + c);
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i centre_taps = word_taps(26, 2048);
-    lo = _mm_madd_epi16(_mm_unpacklo_epi16(centre, one), centre_taps);
-    hi = _mm_madd_epi16(_mm_unpackhi_epi16(centre, one), centre_taps);
-    for (const auto& pair : pairs) {
-        const __m128i x = load(rows[pair[0]] + c), y = load(rows[pair[1]] + c);
-        const __m128i taps = word_taps(pair[2], pair[2]);
-        lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(x, y), taps));
-        hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(x, y), taps));
-    }
-}
-
-// Rounded sums of eight columns shifted to samples: at most 92 * 2^15 + 2048
-// in magnitude, so the shifted values fit 16 bits before the clipping pack.
-__m128i halve_columns_shifted(const int16_t* const rows[13], int32_t c) {
-    __m128i lo, hi;
-    halve_columns(rows, c, lo, hi);
+// Eight columns of the vertical half-band filter, rounded and shifted to
+// samples. The rows that share a tap are added first: two offset sums lie
+// within -32768 ... 14152. The three pmaddwd pairs then give the taps'
+// sum over the offset values, which falls short of the true sum by the
+// offset times the taps' total of 64; the rounding term makes it up.
+__m128i halve_columns(const int16_t* const rows[13], int32_t c) {
+    const __m128i outer = _mm_add_epi16(load(rows[0] + c), load(rows[12] + c));   // tap 2
+    const __m128i second = _mm_add_epi16(load(rows[2] + c), load(rows[10] + c));  // -4
+    const __m128i third = _mm_add_epi16(load(rows[3] + c), load(rows[9] + c));    // -3
+    const __m128i fourth = _mm_add_epi16(load(rows[4] + c), load(rows[8] + c));   // 5
+    const __m128i inner = _mm_add_epi16(load(rows[5] + c), load(rows[7] + c));    // 19
+    const __m128i centre = load(rows[6] + c);                                     // 26
+    const __m128i a = word_taps(2, -4), b = word_taps(-3, 5), d = word_taps(19, 26);
+    const __m128i rounding = _mm_set1_epi32(2048 - 64 * halving_sum_offset);
+    __m128i lo = _mm_add_epi32(rounding, _mm_madd_epi16(_mm_unpacklo_epi16(outer, second), a));
+    __m128i hi = _mm_add_epi32(rounding, _mm_madd_epi16(_mm_unpackhi_epi16(outer, second), a));
+    lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(third, fourth), b));
+    hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(third, fourth), b));
+    lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(inner, centre), d));
+    hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(inner, centre), d));
+    // Below 2^21 in magnitude: the shifted values fit 16 bits before the
+    // clipping pack.
     return _mm_packs_epi32(_mm_srai_epi32(lo, 12), _mm_srai_epi32(hi, 12));
 }
 
@@ -182,8 +183,7 @@ __m128i halve_columns_shifted(const int16_t* const rows[13], int32_t c) {
 void halve_rows_sse41(const int16_t* const rows[13], int32_t n, uint8_t* out) {
     int32_t c = 0;
     for (; c + 16 <= n; c += 16) {
-        store(out + c,
-              _mm_packus_epi16(halve_columns_shifted(rows, c), halve_columns_shifted(rows, c + 8)));
+        store(out + c, _mm_packus_epi16(halve_columns(rows, c), halve_columns(rows, c + 8)));
     }
     const int16_t* rest[13];
     for (int t = 0; t < 13; ++t) rest[t] = rows[t] + c;

@@ -1,5 +1,6 @@
-// AVX2 row kernels of the enlargers: 32 columns or outputs per step, the
-// tail through the scalar reference. The arithmetic is that of the SSE4.1
+// AVX2 row kernels of the enlargers: 32 columns or outputs per step, then
+// one step of 16 (the column passes hand it to the SSE4.1 variant), the tail
+// through the scalar reference. The arithmetic is that of the SSE4.1
 // variants (tap_rows_sse41.cpp); the unpack and pack instructions work
 // within each 128-bit half, and each kernel restores the order before it
 // stores, as noted.
@@ -51,7 +52,7 @@ void lanczos_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t
     }
     const uint8_t* rest[6];
     for (int t = 0; t < 6; ++t) rest[t] = rows[t] + c;
-    lanczos_rows_c(rest, w, n - c, out + c);
+    lanczos_rows_sse41(rest, w, n - c, out + c);
 }
 
 void sixtap_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t n, int16_t* out) {
@@ -73,7 +74,7 @@ void sixtap_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t 
     }
     const uint8_t* rest[6];
     for (int t = 0; t < 6; ++t) rest[t] = rows[t] + c;
-    sixtap_rows_c(rest, w, n - c, out + c);
+    sixtap_rows_sse41(rest, w, n - c, out + c);
 }
 
 namespace {
@@ -105,6 +106,16 @@ void store_blocks(uint8_t* out, const __m256i s[4]) {
     store(out, _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
 }
 
+// The 16 outputs of blocks b ... b + 3 from s[0] (b | b + 1) and s[1]
+// (b + 2 | b + 3): after the packs the low half's 4-byte groups hold blocks
+// b, b + 2 and the high half's b + 1, b + 3.
+void store_four_blocks(uint8_t* out, const __m256i s[2]) {
+    const __m256i words = _mm256_packs_epi32(s[0], s[1]);
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words),
+                                                       _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+}
+
 }  // namespace
 
 void lanczos_row_avx2(const uint8_t* p, const tap_plan& plan, uint8_t* out) {
@@ -114,6 +125,13 @@ void lanczos_row_avx2(const uint8_t* p, const tap_plan& plan, uint8_t* out) {
         for (int32_t q = 0; q < 4; ++q)
             s[q] = _mm256_srai_epi32(block_pair_sums(p, plan, b + 2 * q), 12);
         store_blocks(out + b * tap_block, s);
+    }
+    if (b + 4 <= plan.blocks) {
+        __m256i s[2];
+        for (int32_t q = 0; q < 2; ++q)
+            s[q] = _mm256_srai_epi32(block_pair_sums(p, plan, b + 2 * q), 12);
+        store_four_blocks(out + b * tap_block, s);
+        b += 4;
     }
     lanczos_row_from_c(p, plan, b * tap_block, out);
 }
@@ -128,6 +146,15 @@ void sixtap_row_avx2(const int16_t* p, const tap_plan& plan, uint8_t* out) {
                 _mm256_add_epi32(block_pair_sums(p, plan, b + 2 * q), rounding), 11);
         }
         store_blocks(out + b * tap_block, s);
+    }
+    if (b + 4 <= plan.blocks) {
+        __m256i s[2];
+        for (int32_t q = 0; q < 2; ++q) {
+            s[q] = _mm256_srai_epi32(
+                _mm256_add_epi32(block_pair_sums(p, plan, b + 2 * q), rounding), 11);
+        }
+        store_four_blocks(out + b * tap_block, s);
+        b += 4;
     }
     sixtap_row_from_c(p, plan, b * tap_block, out);
 }
