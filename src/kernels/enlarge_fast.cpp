@@ -156,9 +156,15 @@ bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_
     tap_plan plan;
     uint8_t* ring[8];
     for (uint8_t*& slot : ring) slot = take_bytes(scratch, line_span(width)) + line_margin;
-    uint8_t* bytes = take_bytes(scratch, line_span(width) * sizeof(int16_t));
-    uint8_t* column_bytes = bytes + line_margin;
-    int16_t* column_sums = reinterpret_cast<int16_t*>(bytes) + line_margin;
+    // The column pass's output line: samples (Lanczos-3) or sums at scale 32
+    // (six-tap).
+    uint8_t* column_bytes = nullptr;
+    int16_t* column_sums = nullptr;
+    if (filter == enlarge_filter::lanczos) {
+        column_bytes = take_bytes(scratch, line_span(width)) + line_margin;
+    } else {
+        column_sums = take_int16(scratch, line_span(width)) + line_margin;
+    }
     // Plans of every output row: checked before the first row is written.
     bool ok = build_row_plan(z, filter, kernel_table, scratch, plan);
     for (int32_t i = 0; i < z.scaled_height && ok; ++i) {
@@ -196,8 +202,9 @@ bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_
             k.sixtap_row(column_sums, plan, out);
         }
         // Stored samples past the window repeat the last one produced:
-        // columns first, then whole rows below the last produced row, which
-        // lie below every input row still to be read.
+        // columns first, then whole rows below the last produced row. Such
+        // rows exist only when the window ends inside the stored block, so
+        // they lie below the window and thus below every input row.
         if (z.stored_width > z.scaled_width) {
             std::memset(out + z.scaled_width, out[z.scaled_width - 1],
                         static_cast<size_t>(z.stored_width - z.scaled_width));

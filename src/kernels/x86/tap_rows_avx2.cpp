@@ -6,6 +6,8 @@
 // stores, as noted.
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "kernels/tap_rows.h"
 #include "kernels/x86/tap_rows_x86.h"
 
@@ -79,10 +81,25 @@ void sixtap_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t 
 
 namespace {
 
+// The plan's block layout in locals: the stores to the output bytes could
+// alias the plan itself as far as the compiler knows, which would make it
+// reload every pointer after each store.
+struct block_layout {
+    const int32_t* base;
+    const uint8_t* pattern;
+    const int16_t* pair_weight[3];
+};
+
+block_layout layout_of(const tap_plan& plan) {
+    const int16_t* w = plan.pair_weight;
+    const ptrdiff_t pair_stride = ptrdiff_t{plan.blocks} * 8;
+    return {plan.base, plan.pattern, {w, w + pair_stride, w + 2 * pair_stride}};
+}
+
 // The sums of blocks b (low half) and b + 1 (high half): their patterns and
 // pair weights lie next to each other in the plan, their windows do not.
 template <typename Element>
-__m256i block_pair_sums(const Element* p, const tap_plan& plan, int32_t b) {
+__m256i block_pair_sums(const Element* p, const block_layout& plan, int32_t b) {
     const __m256i pattern = load(plan.pattern + 16 * b);
     const Element* low = p + plan.base[b];
     const Element* high = p + plan.base[b + 1];
@@ -90,7 +107,7 @@ __m256i block_pair_sums(const Element* p, const tap_plan& plan, int32_t b) {
     for (int32_t q = 0; q < 3; ++q) {
         const __m256i window = _mm256_inserti128_si256(
             _mm256_castsi128_si256(load_half(low + 2 * q)), load_half(high + 2 * q), 1);
-        const __m256i weights = load(plan.pair_weight + (q * plan.blocks + b) * 8);
+        const __m256i weights = load(plan.pair_weight[q] + 8 * b);
         sum =
             _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(window, pattern), weights));
     }
@@ -118,28 +135,32 @@ void store_four_blocks(uint8_t* out, const __m256i s[2]) {
 
 }  // namespace
 
-void lanczos_row_avx2(const uint8_t* p, const tap_plan& plan, uint8_t* out) {
+void lanczos_row_avx2(const uint8_t* p, const tap_plan& whole_plan, uint8_t* out) {
+    const block_layout plan = layout_of(whole_plan);
+    const int32_t blocks = whole_plan.blocks;
     int32_t b = 0;
-    for (; b + 8 <= plan.blocks; b += 8) {
+    for (; b + 8 <= blocks; b += 8) {
         __m256i s[4];
         for (int32_t q = 0; q < 4; ++q)
             s[q] = _mm256_srai_epi32(block_pair_sums(p, plan, b + 2 * q), 12);
         store_blocks(out + b * tap_block, s);
     }
-    if (b + 4 <= plan.blocks) {
+    if (b + 4 <= blocks) {
         __m256i s[2];
         for (int32_t q = 0; q < 2; ++q)
             s[q] = _mm256_srai_epi32(block_pair_sums(p, plan, b + 2 * q), 12);
         store_four_blocks(out + b * tap_block, s);
         b += 4;
     }
-    lanczos_row_from_c(p, plan, b * tap_block, out);
+    lanczos_row_from_c(p, whole_plan, b * tap_block, out);
 }
 
-void sixtap_row_avx2(const int16_t* p, const tap_plan& plan, uint8_t* out) {
+void sixtap_row_avx2(const int16_t* p, const tap_plan& whole_plan, uint8_t* out) {
+    const block_layout plan = layout_of(whole_plan);
+    const int32_t blocks = whole_plan.blocks;
     const __m256i rounding = _mm256_set1_epi32(1025);
     int32_t b = 0;
-    for (; b + 8 <= plan.blocks; b += 8) {
+    for (; b + 8 <= blocks; b += 8) {
         __m256i s[4];
         for (int32_t q = 0; q < 4; ++q) {
             s[q] = _mm256_srai_epi32(
@@ -147,7 +168,7 @@ void sixtap_row_avx2(const int16_t* p, const tap_plan& plan, uint8_t* out) {
         }
         store_blocks(out + b * tap_block, s);
     }
-    if (b + 4 <= plan.blocks) {
+    if (b + 4 <= blocks) {
         __m256i s[2];
         for (int32_t q = 0; q < 2; ++q) {
             s[q] = _mm256_srai_epi32(
@@ -156,5 +177,5 @@ void sixtap_row_avx2(const int16_t* p, const tap_plan& plan, uint8_t* out) {
         store_four_blocks(out + b * tap_block, s);
         b += 4;
     }
-    sixtap_row_from_c(p, plan, b * tap_block, out);
+    sixtap_row_from_c(p, whole_plan, b * tap_block, out);
 }

@@ -9,6 +9,8 @@
 // as the plan's pattern says, then weigh them with pmaddwd.
 #include <smmintrin.h>
 
+#include <cstddef>
+
 #include "kernels/tap_rows.h"
 #include "kernels/x86/tap_rows_x86.h"
 
@@ -82,17 +84,30 @@ void sixtap_rows_sse41(const uint8_t* const rows[6], const int16_t w[6], int32_t
 
 namespace {
 
+// The plan's block layout in locals (see the AVX2 variant).
+struct block_layout {
+    const int32_t* base;
+    const uint8_t* pattern;
+    const int16_t* pair_weight[3];
+};
+
+block_layout layout_of(const tap_plan& plan) {
+    const int16_t* w = plan.pair_weight;
+    const ptrdiff_t pair_stride = ptrdiff_t{plan.blocks} * 8;
+    return {plan.base, plan.pattern, {w, w + pair_stride, w + 2 * pair_stride}};
+}
+
 // The sums of the four outputs of block b: for each tap pair, 16 bytes at
 // the block's base + 2p, shuffled into the outputs' sample pairs and
 // weighed. `Element` is the line's sample type.
 template <typename Element>
-__m128i block_sums(const Element* p, const tap_plan& plan, int32_t b) {
+__m128i block_sums(const Element* p, const block_layout& plan, int32_t b) {
     const __m128i pattern = load(plan.pattern + 16 * b);
     const Element* in = p + plan.base[b];
     __m128i sum = _mm_setzero_si128();
     for (int32_t q = 0; q < 3; ++q) {
         const __m128i samples = _mm_shuffle_epi8(load(in + 2 * q), pattern);
-        const __m128i weights = load(plan.pair_weight + (q * plan.blocks + b) * 8);
+        const __m128i weights = load(plan.pair_weight[q] + 8 * b);
         sum = _mm_add_epi32(sum, _mm_madd_epi16(samples, weights));
     }
     return sum;
@@ -100,21 +115,23 @@ __m128i block_sums(const Element* p, const tap_plan& plan, int32_t b) {
 
 }  // namespace
 
-void lanczos_row_sse41(const uint8_t* p, const tap_plan& plan, uint8_t* out) {
+void lanczos_row_sse41(const uint8_t* p, const tap_plan& whole_plan, uint8_t* out) {
+    const block_layout plan = layout_of(whole_plan);
     int32_t b = 0;
-    for (; b + 4 <= plan.blocks; b += 4) {
+    for (; b + 4 <= whole_plan.blocks; b += 4) {
         __m128i s[4];
         for (int32_t q = 0; q < 4; ++q) s[q] = _mm_srai_epi32(block_sums(p, plan, b + q), 12);
         store(out + b * tap_block,
               _mm_packus_epi16(_mm_packs_epi32(s[0], s[1]), _mm_packs_epi32(s[2], s[3])));
     }
-    lanczos_row_from_c(p, plan, b * tap_block, out);
+    lanczos_row_from_c(p, whole_plan, b * tap_block, out);
 }
 
-void sixtap_row_sse41(const int16_t* p, const tap_plan& plan, uint8_t* out) {
+void sixtap_row_sse41(const int16_t* p, const tap_plan& whole_plan, uint8_t* out) {
+    const block_layout plan = layout_of(whole_plan);
     const __m128i rounding = _mm_set1_epi32(1025);
     int32_t b = 0;
-    for (; b + 4 <= plan.blocks; b += 4) {
+    for (; b + 4 <= whole_plan.blocks; b += 4) {
         __m128i s[4];
         for (int32_t q = 0; q < 4; ++q) {
             s[q] = _mm_srai_epi32(_mm_add_epi32(block_sums(p, plan, b + q), rounding), 11);
@@ -124,5 +141,5 @@ void sixtap_row_sse41(const int16_t* p, const tap_plan& plan, uint8_t* out) {
         store(out + b * tap_block,
               _mm_packus_epi16(_mm_packs_epi32(s[0], s[1]), _mm_packs_epi32(s[2], s[3])));
     }
-    sixtap_row_from_c(p, plan, b * tap_block, out);
+    sixtap_row_from_c(p, whole_plan, b * tap_block, out);
 }
