@@ -1,6 +1,7 @@
 #include "core/work_buffers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -64,7 +65,14 @@ void allocate_work_buffers(work_buffers& work, int32_t width, int32_t height) {
     work.aux2 = allocate_ints(line_length);
     work.aux3 = allocate_ints(line_length);
     work.line_out = allocate_ints(line_length);
-    fill_kernel_table(work.kernel_table);
+    // The table never changes, so it is built once, as an immutable value
+    // that concurrent callers only read, and copied into every set.
+    static const std::array<int32_t, kernel_table_size> kernel = [] {
+        std::array<int32_t, kernel_table_size> table{};
+        fill_kernel_table(table.data());
+        return table;
+    }();
+    std::memcpy(work.kernel_table, kernel.data(), sizeof kernel);
 }
 
 void fill_kernel_table(int32_t* table) {
