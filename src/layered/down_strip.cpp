@@ -44,8 +44,9 @@ int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return std::min(std::max(v,
 
 size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
-// The horizontal direction: general kernels per phase, or one pair plan when
-// every output lies two samples after the previous one with the same phase.
+// The horizontal direction: kernels per phase for the per-output and the
+// grouped row kernels, or one pair plan when every output lies two samples
+// after the previous one with the same phase.
 struct row_plan {
     alignas(32) int16_t taps[down_filter_phases][down_row_taps];
     int32_t bias;
