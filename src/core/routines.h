@@ -7,7 +7,12 @@
 // byte outside the areas. The driver calls the matching *_extent function
 // first, on the same geometry and planes: it returns false when the geometry
 // cannot be served (a divisor below 1, a block that leaves the buffers), and
-// otherwise the work set the routine needs.
+// otherwise the work set the routine needs (picture rows of `stride` ints: a
+// routine may use rows of it as scratch within that extent).
+//
+// Routines allocate nothing: the work set is the call's only allocation, made
+// before the context or any plane is written, so an out-of-memory exception
+// leaves both unchanged.
 #pragma once
 
 #include <cstdint>
