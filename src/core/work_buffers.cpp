@@ -25,10 +25,9 @@ void release(int32_t*& array) {
     array = nullptr;
 }
 
-// Index of the area row that block row `index` reads: rows past either end
-// step back by whole row steps, so a field keeps its parity; when no row of
-// the sequence lies inside, the nearest area row is used.
-int32_t clamp_row(int64_t row, int32_t row_step, int32_t area_rows) {
+}  // namespace
+
+int32_t area_row_of(int64_t row, int32_t row_step, int32_t area_rows) {
     if (row >= 0 && row < area_rows) return static_cast<int32_t>(row);
     const int64_t step = row_step > 0 ? row_step : 1;
     if (row >= area_rows) {
@@ -40,8 +39,6 @@ int32_t clamp_row(int64_t row, int32_t row_step, int32_t area_rows) {
     row += ahead * step;
     return row < area_rows ? static_cast<int32_t>(row) : 0;
 }
-
-}  // namespace
 
 void free_work_buffers(work_buffers& work) {
     release(work.picture);
@@ -121,7 +118,7 @@ void load_block(work_buffers& work, const plane_area& area, int32_t first_row, i
     for (int32_t r = 0; r < rows; ++r) {
         const int64_t row = static_cast<int64_t>(first_row) + static_cast<int64_t>(r) * row_step;
         const uint8_t* src =
-            area.data + static_cast<ptrdiff_t>(clamp_row(row, row_step, area.rows)) * area.stride;
+            area.data + static_cast<ptrdiff_t>(area_row_of(row, row_step, area.rows)) * area.stride;
         int32_t* dst = work.picture + static_cast<ptrdiff_t>(r) * work.stride;
         const int32_t left = src[std::clamp<int64_t>(first_col, 0, last_col)];
         const int32_t right = src[std::clamp<int64_t>(first_col + int64_t{columns} - 1, 0, last_col)];

@@ -43,6 +43,11 @@ void load_rows(work_buffers& work, const uint8_t* source, ptrdiff_t step, int32_
 void store_rows(const work_buffers& work, uint8_t* target, ptrdiff_t step, int32_t rows,
                 int32_t columns, uint32_t cpu_flags = 0);
 
+// The area row that row `row` of a sequence with step `row_step` reads:
+// rows past either end step back by whole steps, so a field keeps its parity;
+// when no row of the sequence lies inside the area, the nearest area row.
+int32_t area_row_of(int64_t row, int32_t row_step, int32_t area_rows);
+
 // Bounded block moves on a caller area. Block row r is area row
 // first_row + r * row_step, block column c is area column first_col + c.
 // load_block reads positions outside the area from the nearest row inside the

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/work_buffers.h"
 #include "layered/up_arith.h"
 #include "layered/up_filters.h"
 
@@ -53,23 +54,6 @@ constexpr int32_t max_pending_rows = 32;
 constexpr int16_t rounding_bias = 16;
 
 int32_t clamp_i32(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-// The area row that load_block reads for a row index of a sequence with the
-// given step: rows past either end step back by whole steps, so a field
-// keeps its parity; when no row of the sequence lies inside, the nearest
-// area row.
-int32_t area_row_of(int64_t row, int32_t row_step, int32_t area_rows) {
-    if (row >= 0 && row < area_rows) return static_cast<int32_t>(row);
-    const int64_t step = row_step > 0 ? row_step : 1;
-    if (row >= area_rows) {
-        const int64_t back = (row - (area_rows - 1) + step - 1) / step;
-        row -= back * step;
-        return row >= 0 ? static_cast<int32_t>(row) : area_rows - 1;
-    }
-    const int64_t ahead = (-row + step - 1) / step;
-    row += ahead * step;
-    return row < area_rows ? static_cast<int32_t>(row) : 0;
-}
 
 // Position in sixteenths (see upsample_2d.cpp): logical shift of the
 // accumulator, or arithmetic for pass-2 rows above the origin.
