@@ -1,5 +1,9 @@
 #include "layered/down_kernels.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "core/cpu_features.h"
 #ifdef DSP_RESAMPLE_X86_KERNELS
 #include "layered/x86/down_kernels_x86.h"
@@ -76,11 +80,29 @@ bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
     }
     for (int32_t g = 0; g < count / 8; ++g) {
         down_row_group& group = groups[g];
+        // The lowest and highest start of each half.
+        int64_t low[2];
+        int64_t high[2];
         for (int32_t h = 0; h < 2; ++h) {
             const int32_t* starts = first + 8 * g + 4 * h;
-            int32_t base = starts[0];
-            for (int32_t i = 1; i < 4; ++i) base = starts[i] < base ? starts[i] : base;
-            group.base[h] = base;
+            low[h] = starts[0];
+            high[h] = starts[0];
+            for (int32_t i = 1; i < 4; ++i) {
+                low[h] = std::min<int64_t>(low[h], starts[i]);
+                high[h] = std::max<int64_t>(high[h], starts[i]);
+            }
+        }
+        // One base w for both halves, the second half's window 8 samples
+        // later, where every start fits: then one 16-sample load per tap
+        // pair serves the whole group. Else each half starts at its lowest.
+        const int64_t shared_low =
+            std::max(high[0] - down_group_spread, high[1] - down_group_spread - 8);
+        const int64_t shared_high = std::min(low[0], low[1] - 8);
+        const bool shared = shared_low <= shared_high && shared_high >= INT32_MIN;
+        for (int32_t h = 0; h < 2; ++h) {
+            const int32_t* starts = first + 8 * g + 4 * h;
+            const int64_t base = shared ? shared_high + 8 * h : low[h];
+            group.base[h] = static_cast<int32_t>(base);
             for (int32_t i = 0; i < 4; ++i) {
                 const int64_t offset = int64_t{starts[i]} - base;
                 if (offset > down_group_spread) return false;
@@ -89,13 +111,21 @@ bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
                 }
             }
         }
-        for (int32_t i = 0; i < 6; ++i) group.unused[i] = 0;
+        for (int32_t i = 0; i < 5; ++i) group.unused[i] = 0;
         for (int32_t i = 0; i < 8; ++i) {
             const int16_t* kernel = taps[phase[8 * g + i]];
             for (int32_t q = 0; q < 6; ++q) {
                 const auto low = static_cast<uint16_t>(kernel[2 * q]);
                 const auto high = static_cast<uint16_t>(kernel[2 * q + 1]);
                 group.taps[q][i] = static_cast<int32_t>(low | (uint32_t{high} << 16));
+            }
+        }
+        group.pattern = g;
+        if (g > 0) {
+            const down_row_group& before = groups[groups[g - 1].pattern];
+            if (std::memcmp(before.select, group.select, sizeof group.select) == 0 &&
+                std::memcmp(before.taps, group.taps, sizeof group.taps) == 0) {
+                group.pattern = groups[g - 1].pattern;
             }
         }
     }

@@ -50,10 +50,17 @@ void down_filter_row_c(const int16_t* src, const int32_t* first, const int32_t* 
 // The outputs of a row kernel prepared in groups of eight, for variants that
 // take each half of a group (outputs 0-3, 4-7) from one window of 8 samples
 // per tap pair: output i of a group starts offset[i] <= down_group_spread
-// samples after its half's base. Made by prepare_down_row_groups.
+// samples after its half's base. Where the starts allow, base[1] = base[0] + 8,
+// so that one 16-sample window serves both halves; a base then lies up to
+// down_group_spread samples below the lowest start of its half. Made by
+// prepare_down_row_groups.
 struct alignas(32) down_row_group {
     int32_t base[2];
-    int32_t unused[6];
+    // An earlier (or this) group with the same select and taps, whose copy a
+    // variant may read instead: a reduction by a ratio whose phases repeat
+    // every few groups then keeps one copy in cache, not a row of them.
+    int32_t pattern;
+    int32_t unused[5];
     uint8_t select[32];  // bytes 2 * offset[i] ... + 3 into the half's window
     int32_t taps[6][8];  // pair q of output i: tap 2q in the low 16 bits, 2q + 1 high
 };

@@ -39,6 +39,9 @@ constexpr int32_t column_bias = -16384;
 // How far past an output's first sample the row kernels read: 16 taps, or
 // the 8-sample windows of the grouped kernel (down_kernels.h).
 constexpr int32_t row_reach = 24;
+// How far before an output's first sample the grouped kernel's windows may
+// start: a group's base lies at most the spread below its starts.
+constexpr int32_t row_lead = down_group_spread;
 
 int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return std::min(std::max(v, lo), hi); }
 
@@ -168,7 +171,7 @@ int32_t output_delay(const down_pass_rows& rows, int32_t out_rows, const plane_a
 
 // The scratch of one pass, carved from the start of the work picture.
 struct scratch {
-    int16_t* mid;  // the 16-bit row, valid from index -reach_limit
+    int16_t* mid;  // the 16-bit row, valid from index -reach_limit - row_lead
     uint8_t* ring;
     size_t ring_pitch;
     uint8_t* fields;
@@ -178,7 +181,7 @@ struct scratch {
 
 bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, int32_t out_cols,
                    int32_t delay, bool prefilter, bool grouped, scratch& s) {
-    const size_t mid_length = size_t(in_cols) + 2 * reach_limit + 2 * row_reach;
+    const size_t mid_length = size_t(in_cols) + 2 * reach_limit + row_lead + 2 * row_reach;
     s.ring_pitch = round_up(size_t(out_cols), 64);
     s.field_pitch = round_up(size_t(in_cols), 64);
     const size_t mid_bytes = round_up(mid_length * sizeof(int16_t), 64);
@@ -192,7 +195,7 @@ bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, in
     }
     auto* base = reinterpret_cast<uint8_t*>(work.picture);
     base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
-    s.mid = reinterpret_cast<int16_t*>(base) + reach_limit;
+    s.mid = reinterpret_cast<int16_t*>(base) + reach_limit + row_lead;
     s.ring = base + mid_bytes;
     s.fields = s.ring + ring_bytes;
     s.groups = grouped ? reinterpret_cast<down_row_group*>(s.fields + field_bytes) : nullptr;
@@ -262,7 +265,8 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
 
     // The columns the horizontal pass reads, and the edge values it reads
     // past them.
-    const int64_t col_begin = clamp64(h.first_min, 0, in_cols - 1);
+    const int64_t read_begin = int64_t{h.first_min} - row_lead;
+    const int64_t col_begin = clamp64(read_begin, 0, in_cols - 1);
     const int64_t read_end = int64_t{h.first_max} + row_reach;
     const int64_t col_end = clamp64(read_end, col_begin + 1, in_cols);
     const auto columns = static_cast<int32_t>(col_end - col_begin);
@@ -305,7 +309,7 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
         k.column_sums(sources, plan.weight, plan.pairs, static_cast<int16_t>(column_bias), columns,
                       s.mid + col_begin);
         // Taps past the input read its edge columns.
-        for (int64_t c = h.first_min; c < 0; ++c) s.mid[c] = s.mid[0];
+        for (int64_t c = read_begin; c < 0; ++c) s.mid[c] = s.mid[0];
         for (int64_t c = in_cols; c < read_end; ++c) s.mid[c] = s.mid[in_cols - 1];
 
         uint8_t* out = ring_row(n);

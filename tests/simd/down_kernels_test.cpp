@@ -260,23 +260,34 @@ TEST_F(FastDownKernels, FilterGroupsMatchTheReference) {
             const int32_t count = checkasm::interesting_length(gen, 100);
             std::vector<int32_t> first(static_cast<size_t>(count));
             std::vector<int32_t> phase(static_cast<size_t>(count));
-            // Nondecreasing starts, each half of a group within the spread;
-            // sometimes a start that repeats or steps back inside the spread.
+            // Either the starts of a reduction by 1 to 2 (steps of 16 to 32
+            // sixteenths), where both halves of a group often share one
+            // window, or nondecreasing starts with each half of a group within
+            // the spread, sometimes a start that repeats or steps back inside
+            // the spread.
+            const bool ratio = gen.uniform(0, 1) != 0;
+            const int32_t step = gen.uniform(16, 32);
+            const int32_t origin = gen.uniform(0, 95);
             int32_t at = gen.uniform(0, 5);
             for (int32_t n = 0; n < count; ++n) {
                 if (n % 4 == 0) at += gen.uniform(0, 3);
                 const int32_t half_base = n % 4 == 0 ? at : first[size_t(n - n % 4)];
-                first[size_t(n)] =
-                    half_base + (gen.uniform(0, 3) == 0 ? down_group_spread
-                                                        : gen.uniform(0, down_group_spread));
-                phase[size_t(n)] = gen.uniform(0, 15);
+                first[size_t(n)] = ratio ? (origin + n * step) >> 4
+                                         : half_base + (gen.uniform(0, 3) == 0
+                                                            ? down_group_spread
+                                                            : gen.uniform(0, down_group_spread));
+                // A reduction's phases repeat with its starts, so that groups
+                // share their select and taps.
+                phase[size_t(n)] = ratio ? (origin + n * step) & 15 : gen.uniform(0, 15);
             }
             const int32_t last = count > 0 ? *std::max_element(first.begin(), first.end()) : 0;
-            // Exactly the samples read: up to 17 past a half's base, 15 past
-            // an output's start.
-            const size_t length = size_t(last) + 18;
-            const auto src = exact_block<int16_t>(length);
-            fill_int16(src.get(), length, gen);
+            // Exactly the samples read: from the spread before the first start
+            // (a shared window's base) to 17 past a half's base, 15 past an
+            // output's start.
+            const size_t length = size_t(last) + 18 + down_group_spread;
+            const auto block = exact_block<int16_t>(length);
+            fill_int16(block.get(), length, gen);
+            const int16_t* src = block.get() + down_group_spread;
             std::vector<down_row_group> groups(static_cast<size_t>(count / 8 + 1));
             ASSERT_TRUE(
                 prepare_down_row_groups(first.data(), phase.data(), taps, count, groups.data()));
@@ -284,9 +295,9 @@ TEST_F(FastDownKernels, FilterGroupsMatchTheReference) {
             const auto sentinel = static_cast<uint8_t>(gen.next());
             checkasm::guarded_buffer<uint8_t> ref(size_t(count), sentinel);
             checkasm::guarded_buffer<uint8_t> got(size_t(count), sentinel);
-            down_filter_row_c(src.get(), first.data(), phase.data(), taps, bias, count, ref.data());
-            fast.filter_groups(src.get(), groups.data(), first.data(), phase.data(), taps, bias,
-                               count, got.data());
+            down_filter_row_c(src, first.data(), phase.data(), taps, bias, count, ref.data());
+            fast.filter_groups(src, groups.data(), first.data(), phase.data(), taps, bias, count,
+                               got.data());
             ASSERT_EQ(checkasm::difference(ref, got), "")
                 << checkasm::context(level, i) << "filter_groups, " << count << " outputs";
         }
@@ -301,7 +312,29 @@ TEST(DownRowGroups, RefuseStartsTooFarApartAndTapsPastTwelve) {
     EXPECT_TRUE(prepare_down_row_groups(first.data(), phase.data(), taps, 8, groups.data()));
     first[3] = 3 + down_group_spread;  // 7 past the half's first output
     EXPECT_FALSE(prepare_down_row_groups(first.data(), phase.data(), taps, 8, groups.data()));
-    first[3] = 3;
+    // The starts of a 3:2 reduction: one window 8 samples apart for both
+    // halves, each start within the spread of its half's base.
+    first = {0, 1, 3, 4, 6, 7, 9, 10};
+    ASSERT_TRUE(prepare_down_row_groups(first.data(), phase.data(), taps, 8, groups.data()));
+    EXPECT_EQ(groups[0].base[1], groups[0].base[0] + 8);
+    EXPECT_LE(groups[0].base[0], 0);
+    EXPECT_GE(groups[0].base[0], 4 - down_group_spread);
+    // Its phases repeat every two outputs: later groups refer to the first
+    // group's select and taps; a group whose phases differ keeps its own.
+    std::vector<int32_t> starts(24);
+    std::vector<int32_t> phases(24);
+    for (int32_t n = 0; n < 24; ++n) {
+        starts[size_t(n)] = (4 + 24 * n) >> 4;
+        phases[size_t(n)] = n < 16 ? (4 + 24 * n) & 15 : 0;
+    }
+    taps[4][0] = 1;
+    groups.resize(3);
+    ASSERT_TRUE(prepare_down_row_groups(starts.data(), phases.data(), taps, 24, groups.data()));
+    EXPECT_EQ(groups[0].pattern, 0);
+    EXPECT_EQ(groups[1].pattern, 0);
+    EXPECT_EQ(groups[2].pattern, 2);
+    taps[4][0] = 0;
+    first = {0, 1, 2, 3, 10, 11, 12, 13};
     taps[5][12] = 1;
     EXPECT_FALSE(prepare_down_row_groups(first.data(), phase.data(), taps, 8, groups.data()));
 }

@@ -211,9 +211,10 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
     const __m256i start = _mm256_set1_epi32(bias);
     // One group: per tap pair, the window of each half in its 128-bit half,
     // each output's two samples shuffled into its 32-bit lane.
-    auto eight = [&](int32_t g) {
+    auto split_eight = [&](int32_t g) {
         const down_row_group& group = groups[g];
-        const __m256i select = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.select));
+        const down_row_group& shape = groups[group.pattern];
+        const __m256i select = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.select));
         const int16_t* low_half = src + group.base[0];
         const int16_t* high_half = src + group.base[1];
         __m256i acc = start;
@@ -222,17 +223,43 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
             const __m128i high =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(high_half + 2 * q));
             const __m256i window = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-            const __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.taps[q]));
+            const __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.taps[q]));
             acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(window, select), k));
         }
         return _mm256_srai_epi32(acc, 14);
     };
+    // The same where the second half's window is the 8 samples after the
+    // first's: one load per pair, no lane insert.
+    auto shared_eight = [&](int32_t g) {
+        const down_row_group& group = groups[g];
+        const down_row_group& shape = groups[group.pattern];
+        const __m256i select = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.select));
+        const int16_t* window_start = src + group.base[0];
+        __m256i acc = start;
+        for (int32_t q = 0; q < 6; ++q) {
+            const __m256i window =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window_start + 2 * q));
+            const __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.taps[q]));
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(window, select), k));
+        }
+        return _mm256_srai_epi32(acc, 14);
+    };
+    auto adjacent = [&](int32_t g) { return int64_t{groups[g].base[1]} - groups[g].base[0] == 8; };
     int32_t n = 0;
     for (; n + 32 <= count; n += 32) {
         const int32_t g = n / 8;
-        store_32_bytes(eight(g), eight(g + 1), eight(g + 2), eight(g + 3), out + n);
+        if (adjacent(g) && adjacent(g + 1) && adjacent(g + 2) && adjacent(g + 3)) {
+            store_32_bytes(shared_eight(g), shared_eight(g + 1), shared_eight(g + 2),
+                           shared_eight(g + 3), out + n);
+        } else {
+            store_32_bytes(split_eight(g), split_eight(g + 1), split_eight(g + 2),
+                           split_eight(g + 3), out + n);
+        }
     }
-    for (; n + 8 <= count; n += 8) store_8_bytes(eight(n / 8), out + n);
+    for (; n + 8 <= count; n += 8) {
+        const int32_t g = n / 8;
+        store_8_bytes(adjacent(g) ? shared_eight(g) : split_eight(g), out + n);
+    }
     if (n < count) {
         down_filter_row_c(src, first + n, phase + n, taps, bias, count - n, out + n);
     }

@@ -155,14 +155,15 @@ void down_filter_groups_sse41(const int16_t* src, const down_row_group* groups,
     // shuffled into its 32-bit lane.
     auto four = [&](int32_t g, int32_t h) {
         const down_row_group& group = groups[g];
+        const down_row_group& shape = groups[group.pattern];
         const __m128i select =
-            _mm_load_si128(reinterpret_cast<const __m128i*>(group.select + 16 * h));
+            _mm_load_si128(reinterpret_cast<const __m128i*>(shape.select + 16 * h));
         const int16_t* window = src + group.base[h];
         __m128i acc = start;
         for (int32_t q = 0; q < 6; ++q) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 2 * q));
             const __m128i k =
-                _mm_load_si128(reinterpret_cast<const __m128i*>(group.taps[q] + 4 * h));
+                _mm_load_si128(reinterpret_cast<const __m128i*>(shape.taps[q] + 4 * h));
             acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_shuffle_epi8(v, select), k));
         }
         return _mm_srai_epi32(acc, 14);
