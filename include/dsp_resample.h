@@ -138,23 +138,40 @@ DSP_RESAMPLE_API int32_t dsp_resample_set_param(resample_ctx *ctx, int32_t in_wi
                                                 int32_t out_height);
 
 /* Resamples one picture in place and stores the output size of this call
- * through out_width and out_height: when reducing with a method other than
- * RESAMPLE_DYADIC, the requested size rounded up to a multiple of 16 (height:
- * 32 for an interlaced output), of which only the part inside the buffers is
- * stored; otherwise the requested size.
+ * through out_width and out_height.
+ *
+ * Reported size: when a reducing context scales with a method other than
+ * RESAMPLE_DYADIC (method 0 always scales; the others unless the window
+ * equals the smaller picture, which crops instead), the requested size
+ * rounded up to a multiple of 16, the height to 32 for an interlaced output
+ * (960x540 reports 960x544); only the part inside the buffers is stored.
+ * Otherwise (enlarging, cropping, RESAMPLE_DYADIC) the requested size.
  *
  * Buffer contract: with W = max(in_width, out_width) and H = max(in_height,
  * out_height) of the context, each Y buffer holds H rows of W bytes (stride
  * W), each U and V buffer H >> 1 rows of W >> 1 bytes. The input sits at the
  * top-left before the call, the output after it. secondary buffers are needed
- * for field modes 4 and 5 only. No byte outside these areas is read or
- * written, whatever the context holds.
+ * for field modes 4 and 5 only: in a reduction primary and secondary hold two
+ * progressive frames and primary receives the interlaced frame; in an
+ * enlargement primary holds the interlaced frame and each buffer receives a
+ * progressive frame made from one field. No byte outside these areas is read
+ * or written, whatever the context holds, even when a host wrote fields
+ * without dsp_resample_set_param.
  *
- * Returns 0; -1 when an argument is NULL; -2 when the context holds something
- * no routine can serve (sizes or window extents below 1 where they divide,
- * a crop window leaving the buffers, extents out of proportion with the
- * picture): the planes and the context are then untouched. The only context
- * field a call writes is needs_scaling. */
+ * Returns:
+ *   0   done.
+ *   -1  ctx, picture, out_width or out_height is NULL, or a plane buffer the
+ *       call needs (every primary; every secondary in field modes 4 and 5).
+ *   -2  the context holds something no routine can serve: a size below 1, a
+ *       size or window extent below 1 where the routine divides by it, a crop
+ *       window that leaves the buffers, values whose 32-bit arithmetic would
+ *       overflow, or a work set out of proportion with the picture sizes.
+ *       Nothing is touched: not the planes, not the context, not the sizes.
+ * Raises std::bad_alloc when the work set (about one int per sample of the
+ * larger picture; one above 4 GiB fails without being requested) cannot be
+ * allocated; planes and context are then unchanged. The only context field a call writes is
+ * needs_scaling. Contexts are independent; one context must not be used by
+ * two threads at once. */
 DSP_RESAMPLE_API int32_t dsp_resample(resample_ctx *ctx, yuv_picture *picture,
                                       int32_t *out_width, int32_t *out_height);
 
