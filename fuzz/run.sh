@@ -59,6 +59,8 @@ for target in "${targets[@]}"; do
   done
   options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096
            -print_final_stats=1 -artifact_prefix="$root/fuzz-out/artifacts/$target-")
+  # A dictionary of the format's tokens, where the target has one.
+  if [ -f "fuzz/$target.dict" ]; then options+=(-dict="$root/fuzz/$target.dict"); fi
   # Parallel jobs write their logs (fuzz-<n>.log) to the working directory.
   if [ "$fuzz_jobs" -gt 1 ]; then options+=(-jobs="$fuzz_jobs" -workers="$fuzz_jobs"); fi
   echo "fuzzing $target for ${seconds}s"
