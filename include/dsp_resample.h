@@ -167,9 +167,18 @@ DSP_RESAMPLE_API int32_t dsp_resample_set_param(resample_ctx *ctx, int32_t in_wi
  *       window that leaves the buffers, values whose 32-bit arithmetic would
  *       overflow, or a work set out of proportion with the picture sizes.
  *       Nothing is touched: not the planes, not the context, not the sizes.
+ *       (The window rescaling of the alignment overflows, for example, for
+ *       a 2:1 reduction of a picture 65536 or more samples wide.)
  * Raises std::bad_alloc when the work set (about one int per sample of the
- * larger picture; one above 4 GiB fails without being requested) cannot be
- * allocated; planes and context are then unchanged. The only context field a call writes is
+ * larger picture, never more than (4 W + 64) x (4 H + 64) ints; one above
+ * 4 GiB, e.g. 60000 x 60000, fails without being requested) cannot be
+ * allocated; planes and context are then unchanged and the call may be
+ * retried.
+ *
+ * Precision: with level 30 or less the layered methods use 16 fractional
+ * bits, so for windows of 32768 samples or more the positions wrap modulo
+ * 2^32 (defined, but not a useful picture); level above 30 fits the shifts to
+ * the window instead. The only context field a call writes is
  * needs_scaling. Contexts are independent; one context must not be used by
  * two threads at once. */
 DSP_RESAMPLE_API int32_t dsp_resample(resample_ctx *ctx, yuv_picture *picture,
