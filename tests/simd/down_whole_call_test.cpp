@@ -15,6 +15,7 @@
 #include "core/resample_call.h"
 #include "simd/checkasm.h"
 #include "support/test_picture.h"
+#include "support/whole_call.h"
 
 namespace {
 
@@ -102,33 +103,15 @@ ctx_ptr configured(const down_config& c) {
     return ctx;
 }
 
-struct call_result {
-    int32_t rc = 0;
-    int32_t out_w = -7, out_h = -7;
-    resample_ctx ctx;
-    test::test_picture picture;
-};
+using call_result = test::whole_call_result;
 
 call_result run(const resample_ctx& ctx, uint64_t seed, uint32_t cpu_flags) {
-    call_result r;
-    std::memcpy(&r.ctx, &ctx, sizeof ctx);
     const resample_geometry& g = ctx.geometry;
-    r.picture = test::make_test_picture(g.in_width, g.in_height, g.out_width, g.out_height);
-    test::rng gen(seed);
-    test::fill_random(r.picture, gen);
-    yuv_picture d = r.picture.descriptor();
-    r.rc = dsp_resample_with_cpu(&r.ctx, &d, &r.out_w, &r.out_h, cpu_flags);
-    return r;
+    return test::run_whole_call(ctx, g.in_width, g.in_height, g.out_width, g.out_height, seed,
+                                cpu_flags);
 }
 
-std::string first_difference(const test::exact_buffer& a, const test::exact_buffer& b) {
-    for (size_t i = 0; i < a.size; ++i) {
-        if (a.bytes[i] == b.bytes[i]) continue;
-        return "row " + std::to_string(i / a.stride) + " column " + std::to_string(i % a.stride) +
-               ": scalar " + std::to_string(a.bytes[i]) + ", fast " + std::to_string(b.bytes[i]);
-    }
-    return {};
-}
+using test::first_difference;
 
 // The call on `ctx` at every fast level against the scalar path.
 void expect_same_as_scalar(const resample_ctx& ctx, uint64_t seed, const std::string& what) {
@@ -138,8 +121,8 @@ void expect_same_as_scalar(const resample_ctx& ctx, uint64_t seed, const std::st
         SCOPED_TRACE(what + ", " + level.name + ", seed " + std::to_string(seed));
         const call_result fast = run(ctx, seed, level.flags);
         ASSERT_EQ(fast.rc, reference.rc);
-        EXPECT_EQ(fast.out_w, reference.out_w);
-        EXPECT_EQ(fast.out_h, reference.out_h);
+        EXPECT_EQ(fast.out_width, reference.out_width);
+        EXPECT_EQ(fast.out_height, reference.out_height);
         EXPECT_EQ(std::memcmp(&fast.ctx, &reference.ctx, sizeof fast.ctx), 0) << "context";
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(first_difference(reference.picture.primary[i], fast.picture.primary[i]), "")

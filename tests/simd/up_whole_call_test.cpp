@@ -13,6 +13,7 @@
 #include "core/resample_call.h"
 #include "simd/checkasm.h"
 #include "support/test_picture.h"
+#include "support/whole_call.h"
 
 namespace {
 
@@ -72,24 +73,11 @@ struct owned_ctx {
     ~owned_ctx() { dsp_resample_destroy(ctx); }
 };
 
-struct call_result {
-    int32_t rc = 0;
-    int32_t out_width = -7, out_height = -7;
-    resample_ctx ctx;
-    test::test_picture picture;
-};
+using call_result = test::whole_call_result;
 
-// One call on its own copy of the context and of a picture of random bytes.
 call_result run(const resample_ctx& ctx, int32_t in_w, int32_t in_h, int32_t out_w, int32_t out_h,
                 uint64_t seed, uint32_t cpu_flags) {
-    call_result r;
-    std::memcpy(&r.ctx, &ctx, sizeof ctx);
-    r.picture = test::make_test_picture(in_w, in_h, out_w, out_h);
-    test::rng gen(seed);
-    test::fill_random(r.picture, gen);
-    yuv_picture descriptor = r.picture.descriptor();
-    r.rc = dsp_resample_with_cpu(&r.ctx, &descriptor, &r.out_width, &r.out_height, cpu_flags);
-    return r;
+    return test::run_whole_call(ctx, in_w, in_h, out_w, out_h, seed, cpu_flags);
 }
 
 // Empty when both results agree in every respect; else the first difference.

@@ -12,6 +12,7 @@
 #include "core/resample_call.h"
 #include "simd/checkasm.h"
 #include "support/test_picture.h"
+#include "support/whole_call.h"
 
 namespace {
 
@@ -92,33 +93,14 @@ resample_ctx* configured_context(const call_config& c) {
     return ctx;
 }
 
-// One call on its own copy of the context and of the picture.
-struct call_result {
-    int32_t rc = 0;
-    int32_t out_width = -7, out_height = -7;
-    resample_ctx ctx;
-    test::test_picture picture;
-};
+using call_result = test::whole_call_result;
 
 call_result run(const call_config& c, const resample_ctx& ctx, uint64_t seed, uint32_t cpu_flags) {
-    call_result r;
-    std::memcpy(&r.ctx, &ctx, sizeof ctx);
-    r.picture = test::make_test_picture(c.in_width, c.in_height, c.out_width, c.out_height);
-    test::rng gen(seed);
-    test::fill_random(r.picture, gen);
-    yuv_picture descriptor = r.picture.descriptor();
-    r.rc = dsp_resample_with_cpu(&r.ctx, &descriptor, &r.out_width, &r.out_height, cpu_flags);
-    return r;
+    return test::run_whole_call(ctx, c.in_width, c.in_height, c.out_width, c.out_height, seed,
+                                cpu_flags);
 }
 
-std::string first_difference(const test::exact_buffer& a, const test::exact_buffer& b) {
-    for (size_t i = 0; i < a.size; ++i) {
-        if (a.bytes[i] == b.bytes[i]) continue;
-        return "row " + std::to_string(i / a.stride) + " column " + std::to_string(i % a.stride) +
-               ": scalar " + std::to_string(a.bytes[i]) + ", fast " + std::to_string(b.bytes[i]);
-    }
-    return {};
-}
+using test::first_difference;
 
 class FastWholeCall : public ::testing::TestWithParam<call_config> {};
 
