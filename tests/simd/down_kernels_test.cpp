@@ -265,20 +265,25 @@ TEST_F(FastDownKernels, FilterGroupsMatchTheReference) {
             // window, or nondecreasing starts with each half of a group within
             // the spread, sometimes a start that repeats or steps back inside
             // the spread.
+            // A ratio may change at an output, so that a row holds two runs of
+            // groups with one shape each (an even step repeats its shape in
+            // every group), or a run that ends in groups of another shape.
             const bool ratio = gen.uniform(0, 1) != 0;
-            const int32_t step = gen.uniform(16, 32);
-            const int32_t origin = gen.uniform(0, 95);
+            const int32_t steps[2] = {gen.uniform(16, 32), gen.uniform(16, 32)};
+            const int32_t change = gen.uniform(0, count);
+            int32_t position = gen.uniform(0, 95);
             int32_t at = gen.uniform(0, 5);
             for (int32_t n = 0; n < count; ++n) {
                 if (n % 4 == 0) at += gen.uniform(0, 3);
                 const int32_t half_base = n % 4 == 0 ? at : first[size_t(n - n % 4)];
-                first[size_t(n)] = ratio ? (origin + n * step) >> 4
+                first[size_t(n)] = ratio ? position >> 4
                                          : half_base + (gen.uniform(0, 3) == 0
                                                             ? down_group_spread
                                                             : gen.uniform(0, down_group_spread));
                 // A reduction's phases repeat with its starts, so that groups
                 // share their select and taps.
-                phase[size_t(n)] = ratio ? (origin + n * step) & 15 : gen.uniform(0, 15);
+                phase[size_t(n)] = ratio ? position & 15 : gen.uniform(0, 15);
+                position += steps[n < change ? 0 : 1];
             }
             const int32_t last = count > 0 ? *std::max_element(first.begin(), first.end()) : 0;
             // Exactly the samples read: from the spread before the first start

@@ -245,7 +245,45 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
         return _mm256_srai_epi32(acc, 14);
     };
     auto adjacent = [&](int32_t g) { return int64_t{groups[g].base[1]} - groups[g].base[0] == 8; };
+    // A ratio whose phases repeat within a group (3:2, 2:1 with an offset)
+    // gives groups of one shape, each with one window, along the whole row:
+    // the select and the taps then stay in registers for the run, and the
+    // loop below takes what remains from the first group a run does not
+    // cover.
+    const int32_t whole = count / 8;
+    auto run_end = [&](int32_t g) {
+        int32_t end = g;
+        while (end < whole && groups[end].pattern == groups[g].pattern && adjacent(end)) ++end;
+        return end;
+    };
     int32_t n = 0;
+    while (n + 32 <= count) {
+        const int32_t g = n / 8;
+        const int32_t end = run_end(g);
+        if (end - g < 4) break;
+        const down_row_group& shape = groups[groups[g].pattern];
+        const __m256i select = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.select));
+        __m256i k[6];
+        for (int32_t q = 0; q < 6; ++q) {
+            k[q] = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.taps[q]));
+        }
+        auto held_eight = [&](int32_t h) {
+            const int16_t* window_start = src + groups[h].base[0];
+            __m256i acc = start;
+            for (int32_t q = 0; q < 6; ++q) {
+                const __m256i window =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window_start + 2 * q));
+                acc = _mm256_add_epi32(acc,
+                                       _mm256_madd_epi16(_mm256_shuffle_epi8(window, select), k[q]));
+            }
+            return _mm256_srai_epi32(acc, 14);
+        };
+        for (; n + 32 <= 8 * end; n += 32) {
+            const int32_t h = n / 8;
+            store_32_bytes(held_eight(h), held_eight(h + 1), held_eight(h + 2), held_eight(h + 3),
+                           out + n);
+        }
+    }
     for (; n + 32 <= count; n += 32) {
         const int32_t g = n / 8;
         if (adjacent(g) && adjacent(g + 1) && adjacent(g + 2) && adjacent(g + 3)) {
