@@ -56,6 +56,66 @@ inline void column_block_pair(const uint8_t* const* rows, const __m256i* weights
     }
 }
 
+// One pair of rows into the sums of 32 columns, both row pointers then
+// advanced past them. The empty asm hides the advance from the compiler,
+// which would otherwise fold all pointers back into one column index and
+// give every load a base + index address; plain base addresses make the
+// column loop below measurably faster.
+inline void add_row_pair(const uint8_t*& a, const uint8_t*& b, __m256i weight, __m256i& low,
+                         __m256i& high) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    a += 32;
+    b += 32;
+    __asm__("" : "+r"(a), "+r"(b));
+    low = _mm256_add_epi16(low, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(x, y), weight));
+    high = _mm256_add_epi16(high, _mm256_maddubs_epi16(_mm256_unpackhi_epi8(x, y), weight));
+}
+
+// Blocks of 32 columns for 4, 5 or 6 pairs, the counts the reduction's
+// kernels plan to: weights and row pointers in named variables, so that they
+// stay in registers. Returns the first column it leaves.
+template <int32_t pairs>
+__attribute__((noinline)) int32_t column_blocks_fixed(const uint8_t* const* rows,
+                                                      const __m256i* weights, __m256i start,
+                                                      int32_t count, int16_t* out) {
+    static_assert(pairs >= 4 && pairs <= 6, "the pair counts the named rows cover");
+    const uint8_t* r0 = rows[0];
+    const uint8_t* r1 = rows[1];
+    const uint8_t* r2 = rows[2];
+    const uint8_t* r3 = rows[3];
+    const uint8_t* r4 = rows[4];
+    const uint8_t* r5 = rows[5];
+    const uint8_t* r6 = rows[6];
+    const uint8_t* r7 = rows[7];
+    const uint8_t* r8 = pairs > 4 ? rows[8] : nullptr;
+    const uint8_t* r9 = pairs > 4 ? rows[9] : nullptr;
+    const uint8_t* r10 = pairs > 5 ? rows[10] : nullptr;
+    const uint8_t* r11 = pairs > 5 ? rows[11] : nullptr;
+    const __m256i w0 = weights[0];
+    const __m256i w1 = weights[1];
+    const __m256i w2 = weights[2];
+    const __m256i w3 = weights[3];
+    const __m256i w4 = pairs > 4 ? weights[4] : start;
+    const __m256i w5 = pairs > 5 ? weights[5] : start;
+    int32_t c = 0;
+    for (; c + 32 <= count; c += 32) {
+        __m256i low = start;
+        __m256i high = start;
+        add_row_pair(r0, r1, w0, low, high);
+        add_row_pair(r2, r3, w1, low, high);
+        add_row_pair(r4, r5, w2, low, high);
+        add_row_pair(r6, r7, w3, low, high);
+        if constexpr (pairs > 4) add_row_pair(r8, r9, w4, low, high);
+        if constexpr (pairs > 5) add_row_pair(r10, r11, w5, low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c),
+                            _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c + 16),
+                            _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    return c;
+}
+
 // The remaining columns, from column c on, through the scalar reference.
 template <typename Out, typename Kernel>
 void column_tail(const uint8_t* const* rows, int32_t pairs, int32_t c, int32_t count, Out* out,
@@ -91,6 +151,12 @@ void down_column_sums_avx2(const uint8_t* const* rows, const int8_t* taps, int32
     pair_weights(taps, pairs, weights);
     const __m256i start = _mm256_set1_epi16(bias);
     int32_t c = 0;
+    switch (pairs) {
+        case 4: c = column_blocks_fixed<4>(rows, weights, start, count, out); break;
+        case 5: c = column_blocks_fixed<5>(rows, weights, start, count, out); break;
+        case 6: c = column_blocks_fixed<6>(rows, weights, start, count, out); break;
+        default: break;
+    }
     for (; c + 64 <= count; c += 64) {
         __m256i sums[4] = {start, start, start, start};
         column_block_pair(rows, weights, pairs, c, sums);
