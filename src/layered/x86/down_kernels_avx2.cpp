@@ -10,6 +10,7 @@
 // bits, again like the reference.
 #include <immintrin.h>
 
+#include "core/x86/unfolded_load.h"
 #include "layered/down_kernels.h"
 #include "layered/x86/down_kernels_x86.h"
 
@@ -30,8 +31,8 @@ void pair_weights(const int8_t* taps, int32_t pairs, __m256i* weights) {
 inline void column_block(const uint8_t* const* rows, const __m256i* weights, int32_t pairs,
                          int32_t c, __m256i& low, __m256i& high) {
     for (int32_t q = 0; q < pairs; ++q) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * q] + c));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * q + 1] + c));
+        const __m256i a = load_unfolded(rows[2 * q] + c);
+        const __m256i b = load_unfolded(rows[2 * q + 1] + c);
         low = _mm256_add_epi16(low, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights[q]));
         high = _mm256_add_epi16(high, _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights[q]));
     }
@@ -45,10 +46,10 @@ inline void column_block_pair(const uint8_t* const* rows, const __m256i* weights
         const uint8_t* ra = rows[2 * q] + c;
         const uint8_t* rb = rows[2 * q + 1] + c;
         const __m256i w = weights[q];
-        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
-        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
-        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra + 32));
-        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb + 32));
+        const __m256i a0 = load_unfolded(ra);
+        const __m256i b0 = load_unfolded(rb);
+        const __m256i a1 = load_unfolded(ra + 32);
+        const __m256i b1 = load_unfolded(rb + 32);
         sums[0] = _mm256_add_epi16(sums[0], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a0, b0), w));
         sums[1] = _mm256_add_epi16(sums[1], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a0, b0), w));
         sums[2] = _mm256_add_epi16(sums[2], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a1, b1), w));
@@ -56,18 +57,11 @@ inline void column_block_pair(const uint8_t* const* rows, const __m256i* weights
     }
 }
 
-// One pair of rows into the sums of 32 columns, both row pointers then
-// advanced past them. The empty asm hides the advance from the compiler,
-// which would otherwise fold all pointers back into one column index and
-// give every load a base + index address; plain base addresses make the
-// column loop below measurably faster.
-inline void add_row_pair(const uint8_t*& a, const uint8_t*& b, __m256i weight, __m256i& low,
-                         __m256i& high) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-    a += 32;
-    b += 32;
-    __asm__("" : "+r"(a), "+r"(b));
+// Pair (a, b) into the sums of columns c ... c + 31.
+inline void add_row_pair(const uint8_t* a, const uint8_t* b, int32_t c, __m256i weight,
+                         __m256i& low, __m256i& high) {
+    const __m256i x = load_unfolded(a + c);
+    const __m256i y = load_unfolded(b + c);
     low = _mm256_add_epi16(low, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(x, y), weight));
     high = _mm256_add_epi16(high, _mm256_maddubs_epi16(_mm256_unpackhi_epi8(x, y), weight));
 }
@@ -102,12 +96,12 @@ __attribute__((noinline)) int32_t column_blocks_fixed(const uint8_t* const* rows
     for (; c + 32 <= count; c += 32) {
         __m256i low = start;
         __m256i high = start;
-        add_row_pair(r0, r1, w0, low, high);
-        add_row_pair(r2, r3, w1, low, high);
-        add_row_pair(r4, r5, w2, low, high);
-        add_row_pair(r6, r7, w3, low, high);
-        if constexpr (pairs > 4) add_row_pair(r8, r9, w4, low, high);
-        if constexpr (pairs > 5) add_row_pair(r10, r11, w5, low, high);
+        add_row_pair(r0, r1, c, w0, low, high);
+        add_row_pair(r2, r3, c, w1, low, high);
+        add_row_pair(r4, r5, c, w2, low, high);
+        add_row_pair(r6, r7, c, w3, low, high);
+        if constexpr (pairs > 4) add_row_pair(r8, r9, c, w4, low, high);
+        if constexpr (pairs > 5) add_row_pair(r10, r11, c, w5, low, high);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c),
                             _mm256_permute2x128_si256(low, high, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c + 16),

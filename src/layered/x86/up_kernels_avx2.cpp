@@ -5,6 +5,7 @@
 // and the comments say where a permutation puts the lanes back in order.
 #include <immintrin.h>
 
+#include "core/x86/unfolded_load.h"
 #include "layered/up_kernels.h"
 #include "layered/x86/up_kernels_x86.h"
 
@@ -100,10 +101,11 @@ void up_v_luma_avx2(const int16_t* r0, const int16_t* r1, const int16_t* r2, con
     const __m256i t23 = tap_pair(taps[2], taps[3]);
     int32_t c = 0;
     for (; c + 32 <= count; c += 32) {
-        const __m256i x =
-            vertical_sixteen(load(r0 + c), load(r1 + c), load(r2 + c), load(r3 + c), t01, t23);
-        const __m256i y = vertical_sixteen(load(r0 + c + 16), load(r1 + c + 16), load(r2 + c + 16),
-                                           load(r3 + c + 16), t01, t23);
+        const __m256i x = vertical_sixteen(load_unfolded(r0 + c), load_unfolded(r1 + c),
+                                           load_unfolded(r2 + c), load_unfolded(r3 + c), t01, t23);
+        const __m256i y =
+            vertical_sixteen(load_unfolded(r0 + c + 16), load_unfolded(r1 + c + 16),
+                             load_unfolded(r2 + c + 16), load_unfolded(r3 + c + 16), t01, t23);
         store(out + c, pack_bytes(x, y));
     }
     if (c + 16 <= count) {
@@ -120,8 +122,9 @@ void up_v_chroma_avx2(const int16_t* r0, const int16_t* r1, const int16_t* taps,
     const __m256i t01 = tap_pair(taps[0], taps[1]);
     int32_t c = 0;
     for (; c + 32 <= count; c += 32) {
-        const __m256i x = vertical_sixteen2(load(r0 + c), load(r1 + c), t01);
-        const __m256i y = vertical_sixteen2(load(r0 + c + 16), load(r1 + c + 16), t01);
+        const __m256i x = vertical_sixteen2(load_unfolded(r0 + c), load_unfolded(r1 + c), t01);
+        const __m256i y =
+            vertical_sixteen2(load_unfolded(r0 + c + 16), load_unfolded(r1 + c + 16), t01);
         store(out + c, pack_bytes(x, y));
     }
     if (c + 16 <= count) {
@@ -139,7 +142,8 @@ void up_mid_luma_avx2(const uint8_t* a, const uint8_t* b, const uint8_t* c, cons
     const __m256i round = _mm256_set1_epi16(16);
     int32_t i = 0;
     for (; i + 32 <= count; i += 32) {
-        const __m256i va = load(a + i), vb = load(b + i), vc = load(c + i), vd = load(d + i);
+        const __m256i va = load_unfolded(a + i), vb = load_unfolded(b + i),
+                      vc = load_unfolded(c + i), vd = load_unfolded(d + i);
         const __m256i low =
             _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(vb, va), taps),
                              _mm256_maddubs_epi16(_mm256_unpacklo_epi8(vc, vd), taps));
