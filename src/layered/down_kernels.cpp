@@ -111,7 +111,7 @@ bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
                 }
             }
         }
-        for (int32_t i = 0; i < 5; ++i) group.unused[i] = 0;
+        for (int32_t i = 0; i < 4; ++i) group.unused[i] = 0;
         for (int32_t i = 0; i < 8; ++i) {
             const int16_t* kernel = taps[phase[8 * g + i]];
             for (int32_t q = 0; q < 6; ++q) {
@@ -128,6 +128,13 @@ bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
                 group.pattern = groups[g - 1].pattern;
             }
         }
+    }
+    auto shared_window = [&](int32_t g) {
+        return int64_t{groups[g].base[1]} - groups[g].base[0] == 8;
+    };
+    for (int32_t g = count / 8 - 1; g >= 0; --g) {
+        const bool continues = g + 1 < count / 8 && groups[g + 1].pattern == groups[g].pattern;
+        groups[g].run = !shared_window(g) ? 0 : continues ? groups[g + 1].run + 1 : 1;
     }
     return true;
 }

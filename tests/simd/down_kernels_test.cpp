@@ -338,6 +338,11 @@ TEST(DownRowGroups, RefuseStartsTooFarApartAndTapsPastTwelve) {
     EXPECT_EQ(groups[0].pattern, 0);
     EXPECT_EQ(groups[1].pattern, 0);
     EXPECT_EQ(groups[2].pattern, 2);
+    // Runs count the groups of one pattern, each with one window, to the end
+    // of theirs.
+    EXPECT_EQ(groups[0].run, 2);
+    EXPECT_EQ(groups[1].run, 1);
+    EXPECT_EQ(groups[2].run, 1);
     taps[4][0] = 0;
     first = {0, 1, 2, 3, 10, 11, 12, 13};
     taps[5][12] = 1;

@@ -310,16 +310,10 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
     // the select and the taps then stay in registers for the run, and the
     // loop below takes what remains from the first group a run does not
     // cover.
-    const int32_t whole = count / 8;
-    auto run_end = [&](int32_t g) {
-        int32_t end = g;
-        while (end < whole && groups[end].pattern == groups[g].pattern && adjacent(end)) ++end;
-        return end;
-    };
     int32_t n = 0;
     while (n + 32 <= count) {
         const int32_t g = n / 8;
-        const int32_t end = run_end(g);
+        const int32_t end = g + groups[g].run;
         if (end - g < 4) break;
         const down_row_group& shape = groups[groups[g].pattern];
         const __m256i select = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.select));
