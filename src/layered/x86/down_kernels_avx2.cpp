@@ -332,10 +332,18 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
             }
             return _mm256_srai_epi32(acc, 14);
         };
+        // Each two groups packed to 16 bits as soon as they are done, so that
+        // fewer results wait in registers beside the held shape.
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
         for (; n + 32 <= 8 * end; n += 32) {
             const int32_t h = n / 8;
-            store_32_bytes(held_eight(h), held_eight(h + 1), held_eight(h + 2), held_eight(h + 3),
-                           out + n);
+            const __m256i first = held_eight(h);
+            const __m256i words_0_15 = _mm256_packs_epi32(first, held_eight(h + 1));
+            const __m256i third = held_eight(h + 2);
+            const __m256i words_16_31 = _mm256_packs_epi32(third, held_eight(h + 3));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out + n),
+                _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words_0_15, words_16_31), order));
         }
     }
     for (; n + 32 <= count; n += 32) {
