@@ -151,6 +151,17 @@ bool find_last_uses(const down_taps& ty, int32_t out_rows, int64_t field_rows, b
     return true;
 }
 
+// The last output whose computation reads the loaded row that output m
+// overwrites; -1 when it overwrites none.
+int32_t last_reader_of_target(const down_pass_rows& rows, int32_t m, const int32_t* last_use,
+                              int64_t loaded) {
+    const int64_t row = rows.out_first_row + int64_t{m} * rows.out_row_step;
+    const int64_t offset = row - rows.in_first_row;
+    if (offset < 0 || offset % rows.in_row_step != 0) return -1;
+    const int64_t r = offset / rows.in_row_step;
+    return r < loaded ? last_use[r] : -1;
+}
+
 // How many output rows must wait before they are written: output m goes out
 // once every output up to m + delay is computed. -1 beyond the limit.
 int32_t output_delay(const down_pass_rows& rows, int32_t out_rows, const plane_area& area,
@@ -159,11 +170,7 @@ int32_t output_delay(const down_pass_rows& rows, int32_t out_rows, const plane_a
     for (int32_t m = 0; m < out_rows; ++m) {
         const int64_t row = rows.out_first_row + int64_t{m} * rows.out_row_step;
         if (row < 0 || row >= area.rows) continue;
-        const int64_t offset = row - rows.in_first_row;
-        if (offset < 0 || offset % rows.in_row_step != 0) continue;
-        const int64_t r = offset / rows.in_row_step;
-        if (r >= loaded) continue;
-        delay = std::max(delay, last_use[r] - m);
+        delay = std::max(delay, last_reader_of_target(rows, m, last_use, loaded) - m);
         if (delay > delay_limit) return -1;
     }
     return delay;
@@ -286,6 +293,17 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
         std::memcpy(area.data + row * stride, ring_row(m), size_t(stored_cols));
     };
 
+    // An output row that no later output reads the target of goes straight
+    // into the caller's row as it is made; the others wait in the ring.
+    auto direct_row = [&](int32_t m) -> uint8_t* {
+        const int64_t row = rows.out_first_row + int64_t{m} * rows.out_row_step;
+        if (out_cols > area.stride || row < 0 || row >= area.rows ||
+            last_reader_of_target(rows, m, last_use, loaded) > m) {
+            return nullptr;
+        }
+        return area.data + row * stride;
+    };
+
     const uint8_t* sources[2 * down_max_pairs];
     int64_t next_field = 0;
     for (int32_t n = 0; n < out_rows; ++n) {
@@ -312,7 +330,8 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
         for (int64_t c = read_begin; c < 0; ++c) s.mid[c] = s.mid[0];
         for (int64_t c = in_cols; c < read_end; ++c) s.mid[c] = s.mid[in_cols - 1];
 
-        uint8_t* out = ring_row(n);
+        uint8_t* const direct = direct_row(n);
+        uint8_t* out = direct != nullptr ? direct : ring_row(n);
         if (h.halving) {
             k.halve_row(s.mid + h.halving_start, h.pairs.taps, h.pairs.pairs, h.bias, out_cols,
                         out);
@@ -321,8 +340,10 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
         } else {
             k.filter_row(s.mid, tx.first, tx.phase, h.taps, h.bias, out_cols, out);
         }
-        if (n >= delay) flush(n - delay);
+        if (n >= delay && direct_row(n - delay) == nullptr) flush(n - delay);
     }
-    for (int32_t m = std::max(0, out_rows - delay); m < out_rows; ++m) flush(m);
+    for (int32_t m = std::max(0, out_rows - delay); m < out_rows; ++m) {
+        if (direct_row(m) == nullptr) flush(m);
+    }
     return true;
 }
