@@ -146,10 +146,17 @@ void down_column_sums_avx2(const uint8_t* const* rows, const int8_t* taps, int32
     const __m256i start = _mm256_set1_epi16(bias);
     int32_t c = 0;
     switch (pairs) {
-        case 4: c = column_blocks_fixed<4>(rows, weights, start, count, out); break;
-        case 5: c = column_blocks_fixed<5>(rows, weights, start, count, out); break;
-        case 6: c = column_blocks_fixed<6>(rows, weights, start, count, out); break;
-        default: break;
+        case 4:
+            c = column_blocks_fixed<4>(rows, weights, start, count, out);
+            break;
+        case 5:
+            c = column_blocks_fixed<5>(rows, weights, start, count, out);
+            break;
+        case 6:
+            c = column_blocks_fixed<6>(rows, weights, start, count, out);
+            break;
+        default:
+            break;
     }
     for (; c + 64 <= count; c += 64) {
         __m256i sums[4] = {start, start, start, start};
@@ -305,7 +312,7 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
         return _mm256_srai_epi32(acc, 14);
     };
     auto adjacent = [&](int32_t g) { return int64_t{groups[g].base[1]} - groups[g].base[0] == 8; };
-    // A ratio whose phases repeat within a group (3:2, 2:1 with an offset)
+    // A ratio whose phases repeat within a group (3:2 among them)
     // gives groups of one shape, each with one window, along the whole row:
     // the select and the taps then stay in registers for the run, and the
     // loop below takes what remains from the first group a run does not
@@ -327,8 +334,8 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
             for (int32_t q = 0; q < 6; ++q) {
                 const __m256i window =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window_start + 2 * q));
-                acc = _mm256_add_epi32(acc,
-                                       _mm256_madd_epi16(_mm256_shuffle_epi8(window, select), k[q]));
+                acc = _mm256_add_epi32(
+                    acc, _mm256_madd_epi16(_mm256_shuffle_epi8(window, select), k[q]));
             }
             return _mm256_srai_epi32(acc, 14);
         };
