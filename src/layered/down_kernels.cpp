@@ -111,7 +111,7 @@ bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
                 }
             }
         }
-        for (int32_t i = 0; i < 4; ++i) group.unused[i] = 0;
+        for (int32_t i = 0; i < 3; ++i) group.unused[i] = 0;
         for (int32_t i = 0; i < 8; ++i) {
             const int16_t* kernel = taps[phase[8 * g + i]];
             for (int32_t q = 0; q < 6; ++q) {
@@ -133,8 +133,19 @@ bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
         return int64_t{groups[g].base[1]} - groups[g].base[0] == 8;
     };
     for (int32_t g = count / 8 - 1; g >= 0; --g) {
-        const bool continues = g + 1 < count / 8 && groups[g + 1].pattern == groups[g].pattern;
-        groups[g].run = !shared_window(g) ? 0 : continues ? groups[g + 1].run + 1 : 1;
+        down_row_group& group = groups[g];
+        group.run = shared_window(g) ? 1 : 0;
+        group.run_step = 0;
+        if (group.run == 0 || g + 1 == count / 8) continue;
+        const down_row_group& next = groups[g + 1];
+        const int64_t step = int64_t{next.base[0]} - group.base[0];
+        // A run of one continues with a step of its own choosing.
+        const bool same_step = next.run == 1 || step == next.run_step;
+        if (next.pattern == group.pattern && next.run > 0 && same_step && step >= INT32_MIN &&
+            step <= INT32_MAX) {
+            group.run = next.run + 1;
+            group.run_step = static_cast<int32_t>(step);
+        }
     }
     return true;
 }

@@ -60,11 +60,13 @@ struct alignas(32) down_row_group {
     // variant may read instead: a reduction by a ratio whose phases repeat
     // every few groups then keeps one copy in cache, not a row of them.
     int32_t pattern;
-    // How many groups from this one on (itself included) have its pattern
-    // and each one shared window: a run that a variant may serve with the
-    // select and taps held in registers.
+    // How many groups from this one on (itself included) have its pattern,
+    // each one shared window, and bases run_step samples apart: a run that a
+    // variant may serve with the select and taps held in registers, and
+    // without reading the groups after this one.
     int32_t run;
-    int32_t unused[4];
+    int32_t run_step;
+    int32_t unused[3];
     uint8_t select[32];  // bytes 2 * offset[i] ... + 3 into the half's window
     int32_t taps[6][8];  // pair q of output i: tap 2q in the low 16 bits, 2q + 1 high
 };

@@ -339,10 +339,24 @@ TEST(DownRowGroups, RefuseStartsTooFarApartAndTapsPastTwelve) {
     EXPECT_EQ(groups[1].pattern, 0);
     EXPECT_EQ(groups[2].pattern, 2);
     // Runs count the groups of one pattern, each with one window, to the end
-    // of theirs.
+    // of theirs; at 3:2 their bases lie 12 samples apart.
     EXPECT_EQ(groups[0].run, 2);
+    EXPECT_EQ(groups[0].run_step, 12);
     EXPECT_EQ(groups[1].run, 1);
     EXPECT_EQ(groups[2].run, 1);
+    // Groups of one shape whose bases move by 12, 12, then 13 samples: a run
+    // holds one step, so the second step ends the first run.
+    starts.assign(32, 0);
+    phases.assign(32, 0);
+    const int32_t bases[4] = {0, 12, 24, 37};
+    const int32_t offsets[8] = {0, 1, 3, 4, 6, 7, 9, 10};
+    for (int32_t n = 0; n < 32; ++n) starts[size_t(n)] = bases[n / 8] + offsets[n % 8];
+    groups.resize(4);
+    ASSERT_TRUE(prepare_down_row_groups(starts.data(), phases.data(), taps, 32, groups.data()));
+    const int32_t runs[4] = {2, 1, 2, 1};
+    for (int32_t g = 0; g < 4; ++g) EXPECT_EQ(groups[size_t(g)].run, runs[g]) << "group " << g;
+    EXPECT_EQ(groups[0].run_step, 12);
+    EXPECT_EQ(groups[2].run_step, 13);
     taps[4][0] = 0;
     first = {0, 1, 2, 3, 10, 11, 12, 13};
     taps[5][12] = 1;

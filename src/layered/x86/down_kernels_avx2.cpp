@@ -328,8 +328,10 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
         for (int32_t q = 0; q < 6; ++q) {
             k[q] = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.taps[q]));
         }
+        const int16_t* run_start = src + groups[g].base[0];
+        const ptrdiff_t run_step = groups[g].run_step;
         auto held_eight = [&](int32_t h) {
-            const int16_t* window_start = src + groups[h].base[0];
+            const int16_t* window_start = run_start + (h - g) * run_step;
             __m256i acc = start;
             for (int32_t q = 0; q < 6; ++q) {
                 const __m256i window =
