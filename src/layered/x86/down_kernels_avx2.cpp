@@ -10,6 +10,8 @@
 // bits, again like the reference.
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "core/x86/unfolded_load.h"
 #include "layered/down_kernels.h"
 #include "layered/x86/down_kernels_x86.h"
