@@ -129,12 +129,9 @@ bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
             }
         }
     }
-    auto shared_window = [&](int32_t g) {
-        return int64_t{groups[g].base[1]} - groups[g].base[0] == 8;
-    };
     for (int32_t g = count / 8 - 1; g >= 0; --g) {
         down_row_group& group = groups[g];
-        group.run = shared_window(g) ? 1 : 0;
+        group.run = down_group_shares_window(group) ? 1 : 0;
         group.run_step = 0;
         if (group.run == 0 || g + 1 == count / 8) continue;
         const down_row_group& next = groups[g + 1];

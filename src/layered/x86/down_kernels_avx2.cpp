@@ -313,7 +313,7 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
         }
         return _mm256_srai_epi32(acc, 14);
     };
-    auto adjacent = [&](int32_t g) { return int64_t{groups[g].base[1]} - groups[g].base[0] == 8; };
+    auto adjacent = [&](int32_t g) { return down_group_shares_window(groups[g]); };
     // A ratio whose phases repeat within a group (3:2 among them)
     // gives groups of one shape, each with one window, along the whole row:
     // the select and the taps then stay in registers for the run, and the
