@@ -5,7 +5,8 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build test test-sanitize demo install bench fuzz clean
+.PHONY: all configure build test test-sanitize test-clang test-nosimd test-aarch64 demo install \
+	bench fuzz clean
 
 all: build
 
@@ -21,6 +22,20 @@ test: build
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	$(MAKE) test BUILD=$(BUILD)-sanitize CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDSP_RESAMPLE_SANITIZE=ON $(CMAKE_FLAGS)"
+
+# The same tests built with clang.
+test-clang:
+	CC=clang CXX=clang++ $(MAKE) test BUILD=$(BUILD)-clang
+
+# The library and its tests without any fast path.
+test-nosimd:
+	$(MAKE) test BUILD=$(BUILD)-nosimd CMAKE_FLAGS="-DDSP_RESAMPLE_SIMD=OFF -DDSP_RESAMPLE_TOOLS=OFF $(CMAKE_FLAGS)"
+
+# Cross-built for AArch64 (Debian's g++-aarch64-linux-gnu, libgtest-dev:arm64)
+# and run under qemu-user. The tools are left out: they add nothing the
+# library tests do not cover on this target.
+test-aarch64:
+	$(MAKE) test BUILD=$(BUILD)-aarch64 CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DDSP_RESAMPLE_TOOLS=OFF $(CMAKE_FLAGS)"
 
 demo: build
 	@if [ -x $(BUILD)/tools/yuvresample ] && [ -f tools/demo.sh ]; then \
@@ -45,4 +60,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-clang $(BUILD)-nosimd $(BUILD)-aarch64
