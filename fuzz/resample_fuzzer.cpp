@@ -197,9 +197,10 @@ bool may_touch_secondary(const resample_ctx& c) {
 
 // The fast paths must give every byte, the reported size, the return code and
 // needs_scaling exactly as the scalar reference does: the same call again on
-// a copy of the context and of the planes, limited to `reference_flags`.
+// a copy of the context and of the planes, limited to `reference_flags` and
+// `passes`.
 void compare_with_reference(const unsigned char* ctx_before, const fill_inputs& fill,
-                            uint32_t reference_flags, const resample_ctx& c,
+                            uint32_t reference_flags, plane_passes passes, const resample_ctx& c,
                             const picture_set& set, int32_t rc, int32_t out_w, int32_t out_h) {
     resample_ctx reference;
     std::memcpy(&reference, ctx_before, sizeof reference);
@@ -208,7 +209,8 @@ void compare_with_reference(const unsigned char* ctx_before, const fill_inputs& 
     int32_t ref_w = -12345;
     int32_t ref_h = -12345;
     const int32_t ref_rc =
-        dsp_resample_with_cpu(&reference, &ref_set.descriptor, &ref_w, &ref_h, reference_flags);
+        dsp_resample_with_cpu(&reference, &ref_set.descriptor, &ref_w, &ref_h, reference_flags,
+                              passes);
     FUZZ_CHECK(ref_rc == rc, "the fast paths and the reference return different codes");
     FUZZ_CHECK(ref_w == out_w && ref_h == out_h, "the fast paths report another size");
     FUZZ_CHECK(reference.needs_scaling == c.needs_scaling, "the fast paths set needs_scaling otherwise");
@@ -241,10 +243,16 @@ void resample_once(resample_ctx& c, const fill_inputs& fill) {
     }
 
     // The call above used every fast path this CPU has; the reference byte
-    // picks the level it is compared with (none, scalar, SSE4.1).
+    // picks what it is compared with (nothing, the scalar whole-plane
+    // reference, the SSE4.1 kernels).
+    const bool whole_plane = fill.reference % 3 == 1;
     const uint32_t reference_flags = fill.reference % 3 == 2 ? cpu_flag_sse41 : 0;
-    if (!threw && fill.reference % 3 != 0 && detect_cpu_features() != reference_flags) {
-        compare_with_reference(ctx_before, fill, reference_flags, c, set, rc, out_w, out_h);
+    if (!threw && fill.reference % 3 != 0 &&
+        (whole_plane || detect_cpu_features() != reference_flags)) {
+        compare_with_reference(ctx_before, fill, reference_flags,
+                               whole_plane ? plane_passes::whole_plane_reference
+                                           : plane_passes::strips_where_possible,
+                               c, set, rc, out_w, out_h);
     }
 
     if (threw || rc != 0) {

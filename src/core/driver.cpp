@@ -117,11 +117,18 @@ bool call_extent(const planned_call& call, const picture_planes& planes, work_ex
     return false;
 }
 
-picture_planes planes_of(const yuv_picture& p, bool secondary, uint32_t cpu_flags) {
+// How a call's routines may filter its planes.
+struct plane_choice {
+    uint32_t cpu_flags;
+    plane_passes passes;
+};
+
+picture_planes planes_of(const yuv_picture& p, bool secondary, plane_choice choice) {
     auto area = [secondary](const yuv_plane& plane) {
         return plane_area{secondary ? plane.secondary : plane.primary, plane.stride, plane.rows};
     };
-    return {area(p.y), area(p.u), area(p.v), cpu_flags};
+    return {area(p.y), area(p.u), area(p.v), choice.cpu_flags,
+            choice.passes == plane_passes::whole_plane_reference};
 }
 
 // The largest work set a call may ask for, per dimension: a few times the
@@ -151,10 +158,10 @@ bool has_planes(const yuv_picture& p, bool secondary) {
 }
 
 void run_call(resample_ctx& ctx, const planned_call& call, work_buffers& work, const yuv_picture& p,
-              uint32_t cpu_flags) {
+              plane_choice choice) {
     ctx.needs_scaling = call.needs_scaling;
-    const picture_planes primary = planes_of(p, false, cpu_flags);
-    const picture_planes secondary = planes_of(p, true, cpu_flags);
+    const picture_planes primary = planes_of(p, false, choice);
+    const picture_planes secondary = planes_of(p, true, choice);
     const uint8_t bottom_field = ctx.field_mode == 3 ? 1 : 0;
     switch (call.kind) {
         case routine_kind::crop: crop_picture(call.g, work, primary); break;
@@ -191,8 +198,8 @@ void run_call(resample_ctx& ctx, const planned_call& call, work_buffers& work, c
 }  // namespace
 
 int32_t dsp_resample_with_cpu(resample_ctx* ctx, yuv_picture* picture, int32_t* out_width,
-                              int32_t* out_height, uint32_t cpu_flags) {
-    cpu_flags &= detect_cpu_features();
+                              int32_t* out_height, uint32_t cpu_flags, plane_passes passes) {
+    const plane_choice choice{cpu_flags & detect_cpu_features(), passes};
     if (ctx == nullptr || picture == nullptr || out_width == nullptr || out_height == nullptr) {
         return -1;
     }
@@ -218,7 +225,7 @@ int32_t dsp_resample_with_cpu(resample_ctx* ctx, yuv_picture* picture, int32_t* 
     const int64_t limit_h = proportional_limit(hm, fg.in_height, fg.out_height);
     int64_t width = wm;
     int64_t height = hm;
-    const picture_planes primary = planes_of(p, false, cpu_flags);
+    const picture_planes primary = planes_of(p, false, choice);
     for (int i = 0; i < plan.count; ++i) {
         work_extent need{0, 0};
         if (!call_extent(plan.calls[i], primary, need)) return -2;
@@ -229,7 +236,7 @@ int32_t dsp_resample_with_cpu(resample_ctx* ctx, yuv_picture* picture, int32_t* 
 
     work_buffers_owner work;
     allocate_work_buffers(work.set, static_cast<int32_t>(width), static_cast<int32_t>(height));
-    for (int i = 0; i < plan.count; ++i) run_call(*ctx, plan.calls[i], work.set, p, cpu_flags);
+    for (int i = 0; i < plan.count; ++i) run_call(*ctx, plan.calls[i], work.set, p, choice);
 
     *out_width = fg.out_width;
     *out_height = fg.out_height;

@@ -13,11 +13,18 @@ struct plane_area {
 };
 
 // The three planes handed to a picture routine, in the order Y, U, V, and
-// the CPU features (cpu_features.h) the routine's fast paths may use for this
-// call; 0 runs the scalar reference. See kernel_dispatch.h.
+// the CPU features (cpu_features.h) the routine's kernels may use for this
+// call; 0 chooses the scalar kernels. See kernel_dispatch.h.
+//
+// A routine runs each plane strip-wise straight on the caller's plane where
+// the plane's shape allows, with whichever kernels the flags choose, unless
+// whole_plane_reference is set: then every plane goes through the work
+// picture in whole-plane passes, the reference the strip-wise paths are
+// proven against.
 struct picture_planes {
     plane_area y;
     plane_area u;
     plane_area v;
     uint32_t cpu_flags = 0;
+    bool whole_plane_reference = false;
 };

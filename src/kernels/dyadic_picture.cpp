@@ -77,16 +77,16 @@ bool dyadic_extent(const resample_geometry& g, const picture_planes&, bool enlar
     return true;
 }
 
-// With fast paths, each stage of each plane runs strip-wise on the caller's
-// plane (dyadic_fast.h), its scratch lines in the work picture, and falls
-// back to the reference stage where the plane's shape is not the common one;
-// both give the same bytes. The work picture holds at least the rows the
+// Each stage of each plane runs strip-wise on the caller's plane
+// (dyadic_fast.h), its scratch lines in the work picture, and falls back to
+// the reference stage where the plane's shape is not the common one or the
+// call asks for the reference; both give the same bytes. The work picture holds at least the rows the
 // extent asked for.
 void dyadic_upsample_picture(const resample_geometry& g, work_buffers& work,
                              const picture_planes& planes) {
     const int stages = dyadic_stages(g, true);
     if (stages < 1) return;
-    const bool fast = planes.cpu_flags != 0;
+    const bool fast = !planes.whole_plane_reference;
     const dyadic_row_kernels k = choose_dyadic_row_kernels(planes.cpu_flags);
     work_extent need{};
     dyadic_extent(g, planes, true, need);
@@ -112,7 +112,7 @@ void dyadic_downsample_picture(const resample_geometry& g, work_buffers& work,
                                const picture_planes& planes) {
     const int stages = dyadic_stages(g, false);
     if (stages < 1) return;
-    const bool fast = planes.cpu_flags != 0;
+    const bool fast = !planes.whole_plane_reference;
     const dyadic_row_kernels k = choose_dyadic_row_kernels(planes.cpu_flags);
     work_extent need{};
     dyadic_extent(g, planes, false, need);

@@ -24,9 +24,10 @@ void enlarge_plane_reference(const enlarge_sizes& z, work_buffers& work, const p
     store_block(work, area, 0, 1, z.stored_height, z.stored_width, cpu_flags);
 }
 
-// With fast paths each plane runs strip-wise on the caller's plane
-// (enlarge_fast.h), its scratch lines in the work picture, or through the
-// reference where its shape is not the common one; both give the same bytes.
+// Each plane runs strip-wise on the caller's plane (enlarge_fast.h), its
+// scratch lines in the work picture, or through the reference where its
+// shape is not the common one or the call asks for the reference; both give
+// the same bytes.
 // The work picture holds at least the rows the extent asked for.
 void enlarge_picture(const resample_geometry& g, work_buffers& work,
                      const picture_planes& planes, enlarge_filter filter) {
@@ -38,7 +39,7 @@ void enlarge_picture(const resample_geometry& g, work_buffers& work,
     for (int p = 0; p < 3; ++p) {
         const enlarge_sizes z = plane_enlarge_sizes(g, p > 0, *areas[p]);
         if (z.stored_width < 1 || z.stored_height < 1) continue;
-        if (planes.cpu_flags != 0 &&
+        if (!planes.whole_plane_reference &&
             enlarge_plane_fast(z, *areas[p], filter, work.kernel_table, k, scratch)) {
             continue;
         }

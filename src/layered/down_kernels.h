@@ -107,8 +107,6 @@ struct down_kernels {
     void (*filter_groups)(const int16_t* src, const down_row_group* groups, const int32_t* first,
                           const int32_t* phase, const int16_t (*taps)[down_row_taps], int32_t bias,
                           int32_t count, uint8_t* out);
-    // False when every entry is a scalar reference.
-    bool vectorized;
 };
 
 // The scalar references, replaced by the fastest variant `cpu_flags`

@@ -215,7 +215,6 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
                      bool bottom_field, const plane_area& area, work_buffers& work,
                      uint32_t cpu_flags) {
     const down_kernels k = choose_down_kernels(cpu_flags);
-    if (!k.vectorized) return false;
     const int32_t in_cols = p.in_cols;
     const int32_t out_cols = p.out_cols;
     const int32_t out_rows = p.out_rows;

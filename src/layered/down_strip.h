@@ -28,10 +28,10 @@ struct down_pass_rows {
 //
 // Serves the shapes real pictures have: every row and column it reads inside
 // the area, horizontal taps reaching at most a little past the input, and
-// with the prefilter, vertical positions that never move backwards. Returns
-// false for any other pass, or when `cpu_flags` allows no fast kernels; it
-// has then changed nothing but scratch of `work`, and the caller runs the
-// reference. The work set must be the one layered_downsample_extent sized:
+// with the prefilter, vertical positions that never move backwards, with the
+// kernels `cpu_flags` chooses (the scalar ones too). Returns false for any
+// other pass; it has then changed nothing but scratch of `work`, and the
+// caller runs the reference. The work set must be the one layered_downsample_extent sized:
 // its picture, lines and aux arrays serve as scratch.
 bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows, bool prefilter,
                      bool bottom_field, const plane_area& area, work_buffers& work,

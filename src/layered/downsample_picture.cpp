@@ -106,7 +106,8 @@ void layered_downsample_picture(const resample_geometry& g, work_buffers& work,
             if (!derive_down_plane_parameters(g, is_chroma, pass.bottom_field, p)) continue;
             const down_pass_rows moves{pass.in_first_row, pass.in_row_step, pass.out_first_row,
                                        pass.out_row_step};
-            if (down_strip_pass(p, moves, pass.prefilter, pass.bottom_field, area, work,
+            if (!planes.whole_plane_reference &&
+                down_strip_pass(p, moves, pass.prefilter, pass.bottom_field, area, work,
                                 planes.cpu_flags)) {
                 continue;
             }

@@ -127,11 +127,12 @@ void layered_upsample_picture(const resample_geometry& g, work_buffers& work,
         if (area.data == nullptr || area.stride <= 0 || area.rows <= 0) return;
         up_plane_setup setup;
         if (!derive_up_plane(g, pass.flags, setup)) return;
-        // With fast kernels, the plane goes row by row from the area back
-        // into it; shapes that way does not serve take the reference below.
+        // The plane goes row by row from the area back into it; shapes that
+        // way does not serve, and calls that ask for it, take the reference
+        // below.
         const up_plane_rows rows{pass.load_offset, pass.load_step, pass.store_offset,
                                  pass.store_step, pass.store_rows};
-        if (cpu_flags != 0 && upsample_plane_strips(work, area, setup, rows, kernels)) return;
+        if (!planes.whole_plane_reference && upsample_plane_strips(work, area, setup, rows, kernels)) return;
         // Rows and columns past the caller's area (the aligned source reaches
         // beyond it) are read as the nearest ones inside, of the same field.
         load_block(work, area, pass.load_offset, pass.load_step, 0, setup.filter.in_rows,

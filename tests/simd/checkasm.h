@@ -41,6 +41,15 @@ inline std::vector<cpu_level> fast_levels() {
     return levels;
 }
 
+// Every level this machine runs, the scalar kernels first: for the paths
+// whose scalar form is itself a fast path (the strip-wise passes) and is
+// compared with the whole-plane reference.
+inline std::vector<cpu_level> all_levels() {
+    std::vector<cpu_level> levels = fast_levels();
+    levels.insert(levels.begin(), cpu_levels[0]);
+    return levels;
+}
+
 // `count` elements with `guard` elements on either side, all pre-filled with
 // the same sentinel.
 template <typename T>

@@ -126,8 +126,7 @@ checkasm::guarded_buffer<uint8_t> random_area(const pass_case& c, uint64_t seed)
 }
 
 TEST(FastDownStrip, PlanePassesMatchTheReferenceOrDeclineUntouched) {
-    const std::vector<cpu_level> levels = checkasm::fast_levels();
-    if (levels.empty()) GTEST_SKIP() << "no fast path runs on this machine";
+    const std::vector<cpu_level> levels = checkasm::all_levels();
     test::rng gen = checkasm::generator(0x3001);
     for (int i = 0; i < 700; ++i) {
         pass_case c{};
@@ -156,8 +155,7 @@ TEST(FastDownStrip, PlanePassesMatchTheReferenceOrDeclineUntouched) {
 // The shapes of real pictures take the fast path, also with fields, the
 // prefilter and ratios off 2:1.
 TEST(FastDownStrip, CommonShapesAreServed) {
-    const std::vector<cpu_level> levels = checkasm::fast_levels();
-    if (levels.empty()) GTEST_SKIP() << "no fast path runs on this machine";
+    const std::vector<cpu_level> levels = checkasm::all_levels();
     struct shape {
         int32_t in_w, in_h, out_w, out_h, mode;
         bool prefilter;

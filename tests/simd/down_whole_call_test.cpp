@@ -1,5 +1,5 @@
-// Whole reductions with the fast paths on, level by level, against the same
-// calls forced to the scalar path: every reducing field mode, windows, chroma
+// Whole reductions level by level, the strip-wise paths on, against the same
+// calls on the scalar whole-plane reference: every reducing field mode, windows, chroma
 // phases, levels above 30, awkward sizes and host-written values. Every byte
 // of the six buffers, the context, the reported sizes and the return code
 // must agree.
@@ -103,41 +103,22 @@ ctx_ptr configured(const down_config& c) {
     return ctx;
 }
 
-using call_result = test::whole_call_result;
-
-call_result run(const resample_ctx& ctx, uint64_t seed, uint32_t cpu_flags) {
+// The call on `ctx` at every level against the scalar whole-plane reference.
+void expect_same_as_reference(const resample_ctx& ctx, uint64_t seed, const std::string& what) {
     const resample_geometry& g = ctx.geometry;
-    return test::run_whole_call(ctx, g.in_width, g.in_height, g.out_width, g.out_height, seed,
-                                cpu_flags);
-}
-
-using test::first_difference;
-
-// The call on `ctx` at every fast level against the scalar path.
-void expect_same_as_scalar(const resample_ctx& ctx, uint64_t seed, const std::string& what) {
-    const call_result reference = run(ctx, seed, 0);
-    const char* names[] = {"Y", "U", "V"};
-    for (const cpu_level& level : checkasm::fast_levels()) {
-        SCOPED_TRACE(what + ", " + level.name + ", seed " + std::to_string(seed));
-        const call_result fast = run(ctx, seed, level.flags);
-        ASSERT_EQ(fast.rc, reference.rc);
-        EXPECT_EQ(fast.out_width, reference.out_width);
-        EXPECT_EQ(fast.out_height, reference.out_height);
-        EXPECT_EQ(std::memcmp(&fast.ctx, &reference.ctx, sizeof fast.ctx), 0) << "context";
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(first_difference(reference.picture.primary[i], fast.picture.primary[i]), "")
-                << names[i] << " primary";
-            EXPECT_EQ(first_difference(reference.picture.secondary[i], fast.picture.secondary[i]),
-                      "")
-                << names[i] << " secondary";
-        }
+    const test::whole_call_result reference =
+        test::run_reference_call(ctx, g.in_width, g.in_height, g.out_width, g.out_height, seed);
+    for (const cpu_level& level : checkasm::all_levels()) {
+        const test::whole_call_result tested = test::run_whole_call(
+            ctx, g.in_width, g.in_height, g.out_width, g.out_height, seed, level.flags);
+        ASSERT_EQ(test::call_difference(reference, tested), "")
+            << what << ", " << level.name << ", seed " << seed;
     }
 }
 
 class FastDownWholeCall : public ::testing::TestWithParam<down_config> {};
 
-TEST_P(FastDownWholeCall, EveryLevelMatchesTheScalarPath) {
-    if (checkasm::fast_levels().empty()) GTEST_SKIP() << "no fast path runs on this machine";
+TEST_P(FastDownWholeCall, EveryLevelMatchesTheReference) {
     const down_config& c = GetParam();
     ctx_ptr ctx = configured(c);
     ASSERT_TRUE(ctx);
@@ -145,7 +126,7 @@ TEST_P(FastDownWholeCall, EveryLevelMatchesTheScalarPath) {
     // A seed per configuration, so that configurations do not share inputs.
     uint64_t seed = checkasm::base_seed();
     for (const char* p = c.name; *p != 0; ++p) seed = seed * 131 + static_cast<uint8_t>(*p);
-    expect_same_as_scalar(*ctx, seed, c.name);
+    expect_same_as_reference(*ctx, seed, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, FastDownWholeCall, ::testing::ValuesIn(configs),
@@ -158,7 +139,6 @@ INSTANTIATE_TEST_SUITE_P(Configurations, FastDownWholeCall, ::testing::ValuesIn(
 // than the input on a reducing context. Refused calls must be refused on
 // both paths alike, served ones give the same bytes.
 TEST(FastDownWholeCall, HostWrittenValuesInAnyCombination) {
-    if (checkasm::fast_levels().empty()) GTEST_SKIP() << "no fast path runs on this machine";
     struct size_case {
         int32_t in_w, in_h, out_w, out_h;
     };
@@ -207,7 +187,7 @@ TEST(FastDownWholeCall, HostWrittenValuesInAnyCombination) {
             g.out_width = s.in_w + any(1, 40);
             g.out_height = s.in_h + any(1, 40);
         }
-        expect_same_as_scalar(*ctx, gen.next(), "round " + std::to_string(round));
+        expect_same_as_reference(*ctx, gen.next(), "round " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
 }

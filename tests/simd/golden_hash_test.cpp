@@ -94,16 +94,21 @@ struct hashed_call {
     uint64_t planes[6];
 };
 
-hashed_call run_hashed(const test::call_config& c, uint32_t cpu_flags) {
+// The scalar whole-plane reference when `level` is null, else the call with
+// that level's kernels and the strip-wise paths on.
+hashed_call run_hashed(const test::call_config& c, const cpu_level* level) {
     test::owned_ctx owner(test::configured_context(c));
     hashed_call h{-99, 0, 0, {}};
     if (owner.ctx == nullptr || dsp_resample_set_param(owner.ctx, c.in_width, c.in_height,
                                                        c.out_width, c.out_height) != 0) {
         return h;
     }
+    const uint64_t seed = fixed_seed(c.name);
     const test::whole_call_result r =
-        test::run_whole_call(*owner.ctx, c.in_width, c.in_height, c.out_width, c.out_height,
-                             fixed_seed(c.name), cpu_flags);
+        level == nullptr ? test::run_reference_call(*owner.ctx, c.in_width, c.in_height,
+                                                    c.out_width, c.out_height, seed)
+                         : test::run_whole_call(*owner.ctx, c.in_width, c.in_height, c.out_width,
+                                                c.out_height, seed, level->flags);
     h.rc = r.rc;
     h.out_width = r.out_width;
     h.out_height = r.out_height;
@@ -121,7 +126,7 @@ class GoldenHash : public ::testing::TestWithParam<test::call_config> {};
 TEST_P(GoldenHash, EveryLevelGivesTheStoredPlanes) {
     const test::call_config& c = GetParam();
     if (std::getenv("DSP_GOLDEN_PRINT") != nullptr) {
-        const hashed_call h = run_hashed(c, 0);
+        const hashed_call h = run_hashed(c, nullptr);
         std::printf("    {\"%s\", %d, %d, {", c.name, h.out_width, h.out_height);
         for (int i = 0; i < 6; ++i) std::printf("%s0x%016" PRIx64 "u", i ? ", " : "", h.planes[i]);
         std::printf("}},\n");
@@ -129,11 +134,12 @@ TEST_P(GoldenHash, EveryLevelGivesTheStoredPlanes) {
     const golden_entry* g = find_golden(c.name);
     ASSERT_NE(g, nullptr) << "no stored hashes for " << c.name;
     const char* plane_names[] = {"Y", "U", "V", "Y secondary", "U secondary", "V secondary"};
-    std::vector<cpu_level> levels = checkasm::fast_levels();
-    levels.insert(levels.begin(), cpu_levels[0]);
-    for (const cpu_level& level : levels) {
-        SCOPED_TRACE(level.name);
-        const hashed_call h = run_hashed(c, level.flags);
+    std::vector<const cpu_level*> levels{nullptr};
+    const std::vector<cpu_level> runnable = checkasm::all_levels();
+    for (const cpu_level& level : runnable) levels.push_back(&level);
+    for (const cpu_level* level : levels) {
+        SCOPED_TRACE(level == nullptr ? "whole-plane reference" : level->name);
+        const hashed_call h = run_hashed(c, level);
         ASSERT_EQ(h.rc, 0);
         EXPECT_EQ(h.out_width, g->out_width);
         EXPECT_EQ(h.out_height, g->out_height);

@@ -1,5 +1,5 @@
-// Methods 1, 3 and 4 through whole calls with the fast paths on, level by
-// level, against the same calls with them forced off, over sizes that are
+// Methods 1, 3 and 4 through whole calls level by level, the strip-wise
+// paths on, against the same calls on the scalar whole-plane reference, over sizes that are
 // awkward for vector code and for the strip-wise passes: odd sizes, single
 // rows and columns, lengths just past a vector width, ratios of 1 and near
 // 1, host windows, interlaced alignment, and geometry a host writes after
@@ -127,41 +127,22 @@ resample_ctx* configured_context(const fixed_call& c) {
     return ctx;
 }
 
-using call_result = test::whole_call_result;
-
-// The picture is sized by the buffer contract from the context's sizes.
-call_result run(const resample_ctx& ctx, uint64_t seed, uint32_t cpu_flags) {
-    const resample_geometry& g = ctx.geometry;
-    return test::run_whole_call(ctx, g.in_width, g.in_height, g.out_width, g.out_height, seed,
-                                cpu_flags);
-}
-
-using test::first_difference;
-
 class FixedKernelFastCall : public ::testing::TestWithParam<fixed_call> {};
 
-TEST_P(FixedKernelFastCall, EveryLevelMatchesTheScalarPath) {
+TEST_P(FixedKernelFastCall, EveryLevelMatchesTheReference) {
     const fixed_call& c = GetParam();
     owned_ctx owner(configured_context(c));
     ASSERT_NE(owner.ctx, nullptr);
     const uint64_t seed = checkasm::base_seed() ^ std::hash<std::string>{}(c.name);
-    const call_result reference = run(*owner.ctx, seed, 0);
+    // The picture is sized by the buffer contract from the context's sizes.
+    const resample_geometry& g = owner.ctx->geometry;
+    const test::whole_call_result reference = test::run_reference_call(
+        *owner.ctx, g.in_width, g.in_height, g.out_width, g.out_height, seed);
     ASSERT_EQ(reference.rc, c.rc);
-    const char* plane_names[] = {"Y", "U", "V"};
-    for (const cpu_level& level : checkasm::fast_levels()) {
-        SCOPED_TRACE(std::string(level.name) + ", seed " + std::to_string(seed));
-        const call_result fast = run(*owner.ctx, seed, level.flags);
-        EXPECT_EQ(fast.rc, reference.rc);
-        EXPECT_EQ(fast.out_width, reference.out_width);
-        EXPECT_EQ(fast.out_height, reference.out_height);
-        EXPECT_EQ(std::memcmp(&fast.ctx, &reference.ctx, sizeof fast.ctx), 0) << "context";
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(first_difference(reference.picture.primary[i], fast.picture.primary[i]), "")
-                << plane_names[i] << " primary";
-            EXPECT_EQ(first_difference(reference.picture.secondary[i], fast.picture.secondary[i]),
-                      "")
-                << plane_names[i] << " secondary";
-        }
+    for (const cpu_level& level : checkasm::all_levels()) {
+        const test::whole_call_result tested = test::run_whole_call(
+            *owner.ctx, g.in_width, g.in_height, g.out_width, g.out_height, seed, level.flags);
+        EXPECT_EQ(test::call_difference(reference, tested), "") << level.name << ", seed " << seed;
     }
 }
 

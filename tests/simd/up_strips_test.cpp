@@ -155,8 +155,7 @@ void run_reference(const plane_case& c, uint8_t* area_bytes, test::rng& gen) {
 
 TEST(UpStrips, EveryPlaneShapeMatchesTheReferenceSequence) {
     test::rng gen = checkasm::generator(0x8101);
-    std::vector<cpu_level> levels{cpu_levels[0]};
-    for (const cpu_level& level : checkasm::fast_levels()) levels.push_back(level);
+    const std::vector<cpu_level> levels = checkasm::all_levels();
     const int cases = 3000;
     int served = 0;
     for (int i = 0; i < cases; ++i) {

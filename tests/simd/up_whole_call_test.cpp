@@ -1,5 +1,5 @@
-// Enlarging calls of methods 0 and 2 with the fast paths on, level by level,
-// against the same calls forced to the scalar reference: every byte of all
+// Enlarging calls of methods 0 and 2 level by level, the strip-wise paths on,
+// against the same calls on the scalar whole-plane reference: every byte of all
 // six buffers, the context, the reported sizes and the return code. Each
 // shape runs in every field mode; host-written geometry is drawn at random.
 #include <gtest/gtest.h>
@@ -75,38 +75,9 @@ struct owned_ctx {
 
 using call_result = test::whole_call_result;
 
-call_result run(const resample_ctx& ctx, int32_t in_w, int32_t in_h, int32_t out_w, int32_t out_h,
-                uint64_t seed, uint32_t cpu_flags) {
-    return test::run_whole_call(ctx, in_w, in_h, out_w, out_h, seed, cpu_flags);
-}
-
-// Empty when both results agree in every respect; else the first difference.
-std::string difference(const call_result& a, const call_result& b) {
-    if (a.rc != b.rc) return "return code " + std::to_string(a.rc) + " vs " + std::to_string(b.rc);
-    if (a.out_width != b.out_width || a.out_height != b.out_height) return "reported size";
-    if (std::memcmp(&a.ctx, &b.ctx, sizeof a.ctx) != 0) return "context";
-    const char* names[] = {"Y", "U", "V"};
-    for (int i = 0; i < 3; ++i) {
-        for (int buffer = 0; buffer < 2; ++buffer) {
-            const test::exact_buffer& x =
-                buffer == 0 ? a.picture.primary[i] : a.picture.secondary[i];
-            const test::exact_buffer& y =
-                buffer == 0 ? b.picture.primary[i] : b.picture.secondary[i];
-            for (size_t k = 0; k < x.size; ++k) {
-                if (x.bytes[k] == y.bytes[k]) continue;
-                return std::string(names[i]) + (buffer == 0 ? " primary" : " secondary") + " row " +
-                       std::to_string(k / x.stride) + " column " + std::to_string(k % x.stride) +
-                       ": scalar " + std::to_string(x.bytes[k]) + ", fast " +
-                       std::to_string(y.bytes[k]);
-            }
-        }
-    }
-    return {};
-}
-
 class FastEnlargement : public ::testing::TestWithParam<enlarge_shape> {};
 
-TEST_P(FastEnlargement, EveryFieldModeMatchesTheScalarPath) {
+TEST_P(FastEnlargement, EveryFieldModeMatchesTheReference) {
     const enlarge_shape& s = GetParam();
     for (int32_t mode = 0; mode <= 5; ++mode) {
         SCOPED_TRACE("field mode " + std::to_string(mode));
@@ -136,12 +107,13 @@ TEST_P(FastEnlargement, EveryFieldModeMatchesTheScalarPath) {
                   0);
         const uint64_t seed = checkasm::base_seed() ^ (std::hash<std::string>{}(s.name) + mode);
         const call_result reference =
-            run(c, s.in_width, s.in_height, s.out_width, s.out_height, seed, 0);
+            test::run_reference_call(c, s.in_width, s.in_height, s.out_width, s.out_height, seed);
         ASSERT_EQ(reference.rc, 0);
-        for (const cpu_level& level : checkasm::fast_levels()) {
-            const call_result fast =
-                run(c, s.in_width, s.in_height, s.out_width, s.out_height, seed, level.flags);
-            EXPECT_EQ(difference(reference, fast), "") << level.name << ", seed " << seed;
+        for (const cpu_level& level : checkasm::all_levels()) {
+            const call_result tested = test::run_whole_call(c, s.in_width, s.in_height, s.out_width,
+                                                            s.out_height, seed, level.flags);
+            EXPECT_EQ(test::call_difference(reference, tested), "")
+                << level.name << ", seed " << seed;
         }
     }
 }
@@ -165,12 +137,11 @@ int32_t wild(test::rng& gen) {
 }
 
 // Geometry a host writes without set_param: windows anywhere, any phases and
-// levels, any combination of the picture flags. Whatever the scalar path does
-// with it (run or refuse), the fast path does the same, to the byte.
-TEST(FastEnlargementHostGeometry, MatchesTheScalarPath) {
+// levels, any combination of the picture flags. Whatever the reference does
+// with it (run or refuse), every other path does the same, to the byte.
+TEST(FastEnlargementHostGeometry, MatchesTheReference) {
     test::rng gen = checkasm::generator(0x8201);
-    const std::vector<cpu_level> levels = checkasm::fast_levels();
-    if (levels.empty()) GTEST_SKIP() << "no fast path runs on this machine";
+    const std::vector<cpu_level> levels = checkasm::all_levels();
     int32_t ran = 0;
     const int32_t trials = 1500;
     for (int32_t trial = 0; trial < trials; ++trial) {
@@ -199,11 +170,12 @@ TEST(FastEnlargementHostGeometry, MatchesTheScalarPath) {
             for (uint8_t* f : flags) *f = static_cast<uint8_t>(gen.uniform(0, 1));
         }
         const uint64_t seed = gen.next();
-        const call_result reference = run(c, in_w, in_h, out_w, out_h, seed, 0);
+        const call_result reference = test::run_reference_call(c, in_w, in_h, out_w, out_h, seed);
         ran += reference.rc == 0;
         for (const cpu_level& level : levels) {
-            const call_result fast = run(c, in_w, in_h, out_w, out_h, seed, level.flags);
-            ASSERT_EQ(difference(reference, fast), "")
+            const call_result tested =
+                test::run_whole_call(c, in_w, in_h, out_w, out_h, seed, level.flags);
+            ASSERT_EQ(test::call_difference(reference, tested), "")
                 << level.name << ", trial " << trial << ", seed " << checkasm::base_seed();
         }
     }

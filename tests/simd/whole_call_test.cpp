@@ -1,6 +1,6 @@
-// Whole resampling calls with the fast paths on, level by level, against the
-// same calls with the fast paths forced off: every byte of every buffer, the
-// context, the reported sizes and the return code must agree.
+// Whole resampling calls level by level, the strip-wise paths on, against the
+// same calls on the scalar whole-plane reference: every byte of every buffer,
+// the context, the reported sizes and the return code must agree.
 #include "support/whole_call.h"
 
 #include <gtest/gtest.h>
@@ -21,44 +21,24 @@ namespace {
 using test::call_config;
 using test::owned_ctx;
 
-using call_result = test::whole_call_result;
-
-call_result run(const call_config& c, const resample_ctx& ctx, uint64_t seed, uint32_t cpu_flags) {
-    return test::run_whole_call(ctx, c.in_width, c.in_height, c.out_width, c.out_height, seed,
-                                cpu_flags);
-}
-
-using test::first_difference;
-
 class FastWholeCall : public ::testing::TestWithParam<call_config> {};
 
-TEST_P(FastWholeCall, EveryLevelMatchesTheScalarPath) {
+TEST_P(FastWholeCall, EveryLevelMatchesTheReference) {
     const call_config& c = GetParam();
     owned_ctx owner(test::configured_context(c));
     ASSERT_NE(owner.ctx, nullptr);
     ASSERT_EQ(dsp_resample_set_param(owner.ctx, c.in_width, c.in_height, c.out_width, c.out_height),
               0);
     const uint64_t seed = checkasm::base_seed() ^ std::hash<std::string>{}(c.name);
-    const call_result reference = run(c, *owner.ctx, seed, 0);
+    const test::whole_call_result reference = test::run_reference_call(
+        *owner.ctx, c.in_width, c.in_height, c.out_width, c.out_height, seed);
     // Every configuration is one the library serves; a refusal would leave
     // nothing to compare.
     ASSERT_EQ(reference.rc, 0);
-
-    const char* plane_names[] = {"Y", "U", "V"};
-    for (const cpu_level& level : checkasm::fast_levels()) {
-        SCOPED_TRACE(std::string(level.name) + ", seed " + std::to_string(seed));
-        const call_result fast = run(c, *owner.ctx, seed, level.flags);
-        EXPECT_EQ(fast.rc, reference.rc);
-        EXPECT_EQ(fast.out_width, reference.out_width);
-        EXPECT_EQ(fast.out_height, reference.out_height);
-        EXPECT_EQ(std::memcmp(&fast.ctx, &reference.ctx, sizeof fast.ctx), 0) << "context";
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(first_difference(reference.picture.primary[i], fast.picture.primary[i]), "")
-                << plane_names[i] << " primary";
-            EXPECT_EQ(first_difference(reference.picture.secondary[i], fast.picture.secondary[i]),
-                      "")
-                << plane_names[i] << " secondary";
-        }
+    for (const cpu_level& level : checkasm::all_levels()) {
+        const test::whole_call_result tested = test::run_whole_call(
+            *owner.ctx, c.in_width, c.in_height, c.out_width, c.out_height, seed, level.flags);
+        EXPECT_EQ(test::call_difference(reference, tested), "") << level.name << ", seed " << seed;
     }
 }
 
