@@ -1,17 +1,25 @@
-# x86 fast paths. Included by the top-level CMakeLists.txt after the library's
+# Fast paths. Included by the top-level CMakeLists.txt after the library's
 # object target exists.
 #
-# Every src/<module>/x86/<name>_sse41.cpp is compiled with -msse4.1 and every
-# <name>_avx2.cpp with -mavx2; only these files get the flags, so the rest of
-# the library runs on any x86-64 CPU and the choosers pick a variant at run
-# time from the detected features. DSP_RESAMPLE_X86_KERNELS tells the
+# x86: every src/<module>/x86/<name>_sse41.cpp is compiled with -msse4.1 and
+# every <name>_avx2.cpp with -mavx2; only these files get the flags, so the
+# rest of the library runs on any x86-64 CPU and the choosers pick a variant
+# at run time from the detected features. DSP_RESAMPLE_X86_KERNELS tells the
 # choosers that the variants exist.
+#
+# AArch64: every src/<module>/arm/<name>_neon.cpp, with the target's own
+# flags (Advanced SIMD is part of the base architecture);
+# DSP_RESAMPLE_NEON_KERNELS tells the choosers.
 
-option(DSP_RESAMPLE_SIMD "Build the x86 SSE4.1 and AVX2 fast paths" ON)
+option(DSP_RESAMPLE_SIMD "Build the fast paths (x86 SSE4.1 and AVX2, AArch64 NEON)" ON)
 
 set(DSP_RESAMPLE_X86 FALSE)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
   set(DSP_RESAMPLE_X86 TRUE)
+endif()
+set(DSP_RESAMPLE_AARCH64 FALSE)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(DSP_RESAMPLE_AARCH64 TRUE)
 endif()
 
 if(DSP_RESAMPLE_SIMD AND DSP_RESAMPLE_X86)
@@ -27,6 +35,12 @@ if(DSP_RESAMPLE_SIMD AND DSP_RESAMPLE_X86)
     ${DSP_RESAMPLE_SSE41_SOURCES} ${DSP_RESAMPLE_AVX2_SOURCES})
   target_compile_definitions(dsp_resample_objects PRIVATE DSP_RESAMPLE_X86_KERNELS=1)
   message(STATUS "dsp_resample: x86 fast paths (SSE4.1, AVX2) enabled")
+elseif(DSP_RESAMPLE_SIMD AND DSP_RESAMPLE_AARCH64)
+  file(GLOB DSP_RESAMPLE_NEON_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/*/arm/*_neon.cpp)
+  target_sources(dsp_resample_objects PRIVATE ${DSP_RESAMPLE_NEON_SOURCES})
+  target_compile_definitions(dsp_resample_objects PRIVATE DSP_RESAMPLE_NEON_KERNELS=1)
+  message(STATUS "dsp_resample: AArch64 fast paths (NEON) enabled")
 else()
   message(STATUS "dsp_resample: fast paths disabled, scalar kernels only")
 endif()

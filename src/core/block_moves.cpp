@@ -4,6 +4,9 @@
 #ifdef DSP_RESAMPLE_X86_KERNELS
 #include "core/x86/block_moves_x86.h"
 #endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+#include "core/arm/block_moves_arm.h"
+#endif
 
 void widen_row_c(const uint8_t* src, int32_t* dst, int32_t count) {
     for (int32_t c = 0; c < count; ++c) dst[c] = src[c];
@@ -24,7 +27,14 @@ block_move_kernels choose_block_move_kernels(uint32_t cpu_flags) {
         k.widen_row = widen_row_avx2;
         k.narrow_row = narrow_row_avx2;
     }
-#else
+#endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+    if (cpu_flags & cpu_flag_neon) {
+        k.widen_row = widen_row_neon;
+        k.narrow_row = narrow_row_neon;
+    }
+#endif
+#if !defined(DSP_RESAMPLE_X86_KERNELS) && !defined(DSP_RESAMPLE_NEON_KERNELS)
     (void)cpu_flags;
 #endif
     return k;

@@ -12,6 +12,10 @@ uint32_t query_cpu_features() {
     if (__builtin_cpu_supports("sse4.1")) flags |= cpu_flag_sse41;
     if (__builtin_cpu_supports("avx2")) flags |= cpu_flag_avx2;
 #endif
+#if defined(DSP_RESAMPLE_NEON_KERNELS) && defined(__aarch64__)
+    // Advanced SIMD is part of every AArch64 CPU the ABI targets.
+    flags |= cpu_flag_neon;
+#endif
     return flags;
 }
 

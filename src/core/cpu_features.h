@@ -11,6 +11,7 @@
 
 constexpr uint32_t cpu_flag_sse41 = 1u << 0;
 constexpr uint32_t cpu_flag_avx2 = 1u << 1;
+constexpr uint32_t cpu_flag_neon = 1u << 2;
 
 // The features this CPU and operating system support, as far as the library
 // was built with fast paths for them: 0 on other architectures and in builds
@@ -19,7 +20,8 @@ constexpr uint32_t cpu_flag_avx2 = 1u << 1;
 uint32_t detect_cpu_features();
 
 // The levels the fast paths are written for, from the scalar reference up.
-// Each level includes the ones below it, as the CPUs that have it do.
+// Each x86 level includes the ones below it, as the CPUs that have it do;
+// the NEON level stands beside them and runs only on AArch64.
 struct cpu_level {
     const char* name;
     uint32_t flags;
@@ -28,6 +30,7 @@ inline constexpr cpu_level cpu_levels[] = {
     {"scalar", 0},
     {"sse4.1", cpu_flag_sse41},
     {"avx2", cpu_flag_sse41 | cpu_flag_avx2},
+    {"neon", cpu_flag_neon},
 };
 
 // True when every feature of `level` is present in `available`.

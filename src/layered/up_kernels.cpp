@@ -4,6 +4,9 @@
 #ifdef DSP_RESAMPLE_X86_KERNELS
 #include "layered/x86/up_kernels_x86.h"
 #endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+#include "layered/arm/up_kernels_arm.h"
+#endif
 
 namespace {
 
@@ -78,7 +81,14 @@ up_kernels choose_up_kernels(uint32_t cpu_flags) {
         k = {up_h_luma_avx2,   up_h_chroma_avx2, up_v_luma_avx2,
              up_v_chroma_avx2, up_mid_luma_avx2, up_mid_chroma_avx2};
     }
-#else
+#endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+    if (cpu_flags & cpu_flag_neon) {
+        k = {up_h_luma_neon,   up_h_chroma_neon, up_v_luma_neon,
+             up_v_chroma_neon, up_mid_luma_neon, up_mid_chroma_neon};
+    }
+#endif
+#if !defined(DSP_RESAMPLE_X86_KERNELS) && !defined(DSP_RESAMPLE_NEON_KERNELS)
     (void)cpu_flags;
 #endif
     return k;

@@ -1,0 +1,9 @@
+// AArch64 variants of the block-move row kernels (block_moves.h). Each has
+// the contract of its scalar reference; it runs only where the chooser saw
+// the feature it is compiled for.
+#pragma once
+
+#include <cstdint>
+
+void widen_row_neon(const uint8_t* src, int32_t* dst, int32_t count);
+void narrow_row_neon(const int32_t* src, uint8_t* dst, int32_t count);

@@ -1,0 +1,110 @@
+// The enlarger's row kernels written once over the 128-bit vocabulary
+// (src/simd/vec128_*.h), which the including file has included first for its
+// instruction set: one group of 8 outputs per step horizontally, 16 samples
+// per step vertically, tails through the scalar references.
+//
+// Exactness: mul_add_u8_s8 never saturates because the taps of an output sum
+// to at most 127 in absolute value (127 * 255 < 32767); the 16-bit additions
+// after it stay in range for the same reason. mul_add_s16 forms exact 32-bit
+// products and pair sums of 16-bit values. The saturating narrowings clip to
+// 0 ... 255 exactly as the references do.
+#pragma once
+
+#include <cstdint>
+
+#include "layered/up_kernels.h"
+
+namespace {
+
+// Eight vertical sums of two row pairs, shifted and narrowed to 16 bits.
+inline vec up_vertical_eight(vec a, vec b, vec c, vec d, vec t01, vec t23) {
+    const vec low = add_s32(mul_add_s16(interleave_low_s16(a, b), t01),
+                            mul_add_s16(interleave_low_s16(c, d), t23));
+    const vec high = add_s32(mul_add_s16(interleave_high_s16(a, b), t01),
+                             mul_add_s16(interleave_high_s16(c, d), t23));
+    return narrow_s32_to_s16(shift_right_s32(low, 10), shift_right_s32(high, 10));
+}
+
+inline vec up_vertical_eight2(vec a, vec b, vec t01) {
+    const vec low = mul_add_s16(interleave_low_s16(a, b), t01);
+    const vec high = mul_add_s16(interleave_high_s16(a, b), t01);
+    return narrow_s32_to_s16(shift_right_s32(low, 10), shift_right_s32(high, 10));
+}
+
+inline void up_h_luma_body(const uint8_t* row, const up_h_table& table, int16_t bias,
+                           int16_t* out) {
+    const vec b = splat_s16(bias);
+    for (int32_t g = 0; g < table.groups; ++g) {
+        const vec window = load(row + table.base[g]);
+        const uint8_t* ctrl = table.ctrl + 32 * g;
+        const int8_t* taps = table.taps + 32 * g;
+        // Outputs 0-3 and 4-7: four samples each, multiplied and added in pairs.
+        const vec first = mul_add_u8_s8(shuffle_u8(window, load(ctrl)), load(taps));
+        const vec second = mul_add_u8_s8(shuffle_u8(window, load(ctrl + 16)), load(taps + 16));
+        store(out + up_group_outputs * g, add_s16(pair_add_s16(first, second), b));
+    }
+}
+
+inline void up_h_chroma_body(const uint8_t* row, const up_h_table& table, int16_t bias,
+                             int16_t* out) {
+    const vec b = splat_s16(bias);
+    for (int32_t g = 0; g < table.groups; ++g) {
+        const vec window = load(row + table.base[g]);
+        const vec sums =
+            mul_add_u8_s8(shuffle_u8(window, load(table.ctrl + 16 * g)), load(table.taps + 16 * g));
+        store(out + up_group_outputs * g, add_s16(sums, b));
+    }
+}
+
+inline void up_v_luma_body(const int16_t* r0, const int16_t* r1, const int16_t* r2,
+                           const int16_t* r3, const int16_t* taps, uint8_t* out, int32_t count) {
+    const vec t01 = word_taps(taps[0], taps[1]);
+    const vec t23 = word_taps(taps[2], taps[3]);
+    int32_t c = 0;
+    for (; c + 16 <= count; c += 16) {
+        const vec x =
+            up_vertical_eight(load(r0 + c), load(r1 + c), load(r2 + c), load(r3 + c), t01, t23);
+        const vec y = up_vertical_eight(load(r0 + c + 8), load(r1 + c + 8), load(r2 + c + 8),
+                                        load(r3 + c + 8), t01, t23);
+        store(out + c, narrow_s16_to_u8(x, y));
+    }
+    up_v_luma_c(r0 + c, r1 + c, r2 + c, r3 + c, taps, out + c, count - c);
+}
+
+inline void up_v_chroma_body(const int16_t* r0, const int16_t* r1, const int16_t* taps,
+                             uint8_t* out, int32_t count) {
+    const vec t01 = word_taps(taps[0], taps[1]);
+    int32_t c = 0;
+    for (; c + 16 <= count; c += 16) {
+        const vec x = up_vertical_eight2(load(r0 + c), load(r1 + c), t01);
+        const vec y = up_vertical_eight2(load(r0 + c + 8), load(r1 + c + 8), t01);
+        store(out + c, narrow_s16_to_u8(x, y));
+    }
+    up_v_chroma_c(r0 + c, r1 + c, taps, out + c, count - c);
+}
+
+inline void up_mid_luma_body(const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d,
+                             uint8_t* out, int32_t count) {
+    // Byte pairs (inner, outer) times (19, -3): 19 * inner - 3 * outer.
+    const vec taps = byte_taps(19, -3);
+    const vec round = splat_s16(16);
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const vec va = load(a + i), vb = load(b + i), vc = load(c + i), vd = load(d + i);
+        const vec low = add_s16(mul_add_u8_s8(interleave_low_u8(vb, va), taps),
+                                mul_add_u8_s8(interleave_low_u8(vc, vd), taps));
+        const vec high = add_s16(mul_add_u8_s8(interleave_high_u8(vb, va), taps),
+                                 mul_add_u8_s8(interleave_high_u8(vc, vd), taps));
+        store(out + i, narrow_s16_to_u8(shift_right_s16(add_s16(low, round), 5),
+                                        shift_right_s16(add_s16(high, round), 5)));
+    }
+    up_mid_luma_c(a + i, b + i, c + i, d + i, out + i, count - i);
+}
+
+inline void up_mid_chroma_body(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) store(out + i, average_u8(load(a + i), load(b + i)));
+    up_mid_chroma_c(a + i, b + i, out + i, count - i);
+}
+
+}  // namespace
