@@ -6,6 +6,9 @@
 #ifdef DSP_RESAMPLE_X86_KERNELS
 #include "kernels/x86/dyadic_rows_x86.h"
 #endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+#include "kernels/arm/dyadic_rows_arm.h"
+#endif
 
 namespace {
 
@@ -83,7 +86,14 @@ dyadic_row_kernels choose_dyadic_row_kernels(uint32_t cpu_flags) {
         k = {double_luma_row_avx2,    half_sample_rows_avx2, double_luma_sums_avx2,
              double_chroma_rows_avx2, halve_row_avx2,        halve_rows_avx2};
     }
-#else
+#endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+    if (cpu_flags & cpu_flag_neon) {
+        k = {double_luma_row_neon,    half_sample_rows_neon, double_luma_sums_neon,
+             double_chroma_rows_neon, halve_row_neon,        halve_rows_neon};
+    }
+#endif
+#if !defined(DSP_RESAMPLE_X86_KERNELS) && !defined(DSP_RESAMPLE_NEON_KERNELS)
     (void)cpu_flags;
 #endif
     return k;

@@ -1,0 +1,167 @@
+// The dyadic fast path's row kernels written once over the 128-bit
+// vocabulary (src/simd/vec128_*.h), which the including file has included
+// first for its instruction set: 16 columns per step, the tail through the
+// scalar reference.
+//
+// The 8-bit filters multiply unsigned samples by signed byte taps with
+// mul_add_u8_s8, which adds adjacent products into 16 bits with saturation;
+// no pair of taps used here can reach it (at most 255 * (26 + 19) = 11475),
+// and every partial sum of a filter stays inside its full range, which fits
+// 16 bits. Sums that need more than 16 bits are formed with mul_add_s16 in 32.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/dyadic_rows.h"
+
+namespace {
+
+// half_sample_taps on byte pairs (x0, x1), (x2, x3), (x4, x5) given as the
+// interleaved bytes of the six inputs; 16-bit sums.
+inline vec half_sample_pairs(vec x01, vec x23, vec x45) {
+    const vec s =
+        add_s16(mul_add_u8_s8(x01, byte_taps(1, -5)), mul_add_u8_s8(x23, byte_taps(20, 20)));
+    return add_s16(s, mul_add_u8_s8(x45, byte_taps(-5, 1)));
+}
+
+inline void double_luma_row_body(const uint8_t* p, int32_t n, uint8_t* out) {
+    const vec sixteen = splat_s16(16);
+    int32_t c = 0;
+    for (; c + 16 <= n; c += 16) {
+        const vec m2 = load(p + c - 2), m1 = load(p + c - 1), p0 = load(p + c),
+                  p1 = load(p + c + 1), p2 = load(p + c + 2), p3 = load(p + c + 3);
+        const vec lo = half_sample_pairs(interleave_low_u8(m2, m1), interleave_low_u8(p0, p1),
+                                         interleave_low_u8(p2, p3));
+        const vec hi = half_sample_pairs(interleave_high_u8(m2, m1), interleave_high_u8(p0, p1),
+                                         interleave_high_u8(p2, p3));
+        // Arithmetic shifts floor the negative sums, which the unsigned
+        // saturation of the narrowing then clips to 0.
+        const vec odd = narrow_s16_to_u8(shift_right_s16(add_s16(lo, sixteen), 5),
+                                         shift_right_s16(add_s16(hi, sixteen), 5));
+        store(out + 2 * c, interleave_low_u8(p0, odd));
+        store(out + 2 * c + 16, interleave_high_u8(p0, odd));
+    }
+    double_luma_row_c(p + c, n - c, out + 2 * c);
+}
+
+inline void half_sample_rows_body(const uint8_t* const rows[6], int32_t n, int16_t* v) {
+    int32_t c = 0;
+    for (; c + 16 <= n; c += 16) {
+        vec r[6];
+        for (int t = 0; t < 6; ++t) r[t] = load(rows[t] + c);
+        store(v + c, half_sample_pairs(interleave_low_u8(r[0], r[1]), interleave_low_u8(r[2], r[3]),
+                                       interleave_low_u8(r[4], r[5])));
+        store(v + c + 8,
+              half_sample_pairs(interleave_high_u8(r[0], r[1]), interleave_high_u8(r[2], r[3]),
+                                interleave_high_u8(r[4], r[5])));
+    }
+    const uint8_t* rest[6];
+    for (int t = 0; t < 6; ++t) rest[t] = rows[t] + c;
+    half_sample_rows_c(rest, n - c, v + c);
+}
+
+// Eight odd outputs of double_luma_sums from v at column c: the pair sums of
+// the symmetric taps stay within -5100 ... 21420 for the contract's range,
+// and the rounding term rides along as a fourth "sample" with tap 1.
+inline vec luma_sums_odd(const int16_t* v) {
+    const vec a = add_s16(load(v), load(v + 1));
+    const vec b = add_s16(load(v - 1), load(v + 2));
+    const vec e = add_s16(load(v - 2), load(v + 3));
+    const vec half = splat_s16(512);
+    const vec ab = word_taps(20, -5), one = word_taps(1, 1);
+    const vec lo = add_s32(mul_add_s16(interleave_low_s16(a, b), ab),
+                           mul_add_s16(interleave_low_s16(e, half), one));
+    const vec hi = add_s32(mul_add_s16(interleave_high_s16(a, b), ab),
+                           mul_add_s16(interleave_high_s16(e, half), one));
+    return narrow_s32_to_s16(shift_right_s32(lo, 10), shift_right_s32(hi, 10));
+}
+
+inline vec luma_sums_even(const int16_t* v) {
+    return shift_right_s16(add_s16(load(v), splat_s16(16)), 5);
+}
+
+inline void double_luma_sums_body(const int16_t* v, int32_t n, uint8_t* out) {
+    int32_t c = 0;
+    for (; c + 16 <= n; c += 16) {
+        const vec even = narrow_s16_to_u8(luma_sums_even(v + c), luma_sums_even(v + c + 8));
+        const vec odd = narrow_s16_to_u8(luma_sums_odd(v + c), luma_sums_odd(v + c + 8));
+        store(out + 2 * c, interleave_low_u8(even, odd));
+        store(out + 2 * c + 16, interleave_high_u8(even, odd));
+    }
+    double_luma_sums_c(v + c, n - c, out + 2 * c);
+}
+
+inline void double_chroma_rows_body(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out) {
+    const vec ones = byte_taps(1, 1);
+    const vec two = splat_s16(2);
+    int32_t c = 0;
+    for (; c + 16 <= n; c += 16) {
+        const vec a0 = load(a + c), a1 = load(a + c + 1), b0 = load(b + c), b1 = load(b + c + 1);
+        // average_u8 rounds halves up, as (x + y + 1) >> 1 does.
+        const vec even = average_u8(a0, b0);
+        const vec lo = add_s16(mul_add_u8_s8(interleave_low_u8(a0, a1), ones),
+                               mul_add_u8_s8(interleave_low_u8(b0, b1), ones));
+        const vec hi = add_s16(mul_add_u8_s8(interleave_high_u8(a0, a1), ones),
+                               mul_add_u8_s8(interleave_high_u8(b0, b1), ones));
+        const vec odd = narrow_s16_to_u8(shift_right_u16(add_s16(lo, two), 2),
+                                         shift_right_u16(add_s16(hi, two), 2));
+        store(out + 2 * c, interleave_low_u8(even, odd));
+        store(out + 2 * c + 16, interleave_high_u8(even, odd));
+    }
+    double_chroma_rows_c(a + c, b + c, n - c, out + 2 * c);
+}
+
+// Output j pairs the taps (t, t + 1) on the bytes 2j - 6 + t, so one load
+// per tap pair feeds eight outputs; the tap after the last (2j + 7) weighs
+// 0 and only needs to be readable. Starting from the offset, every partial
+// sum stays within -16384 ... 7076.
+inline void halve_row_body(const uint8_t* p, int32_t n, int16_t* h) {
+    const vec taps[7] = {byte_taps(2, 0),  byte_taps(-4, -3), byte_taps(5, 19), byte_taps(26, 19),
+                         byte_taps(5, -3), byte_taps(-4, 0),  byte_taps(2, 0)};
+    const vec offset = splat_s16(static_cast<int16_t>(halving_sum_offset));
+    int32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const uint8_t* first = p + 2 * j - 6;
+        vec sum = offset;
+        for (int m = 0; m < 7; ++m) sum = add_s16(sum, mul_add_u8_s8(load(first + 2 * m), taps[m]));
+        store(h + j, sum);
+    }
+    halve_row_c(p + 2 * j, n - j, h + j);
+}
+
+// Eight columns of the vertical half-band filter, rounded and shifted to
+// samples. The rows that share a tap are added first: two offset sums lie
+// within -32768 ... 14152. The three mul_add_s16 pairs then give the taps'
+// sum over the offset values, which falls short of the true sum by the
+// offset times the taps' total of 64; the rounding term makes it up.
+inline vec halve_columns(const int16_t* const rows[13], int32_t c) {
+    const vec outer = add_s16(load(rows[0] + c), load(rows[12] + c));   // tap 2
+    const vec second = add_s16(load(rows[2] + c), load(rows[10] + c));  // -4
+    const vec third = add_s16(load(rows[3] + c), load(rows[9] + c));    // -3
+    const vec fourth = add_s16(load(rows[4] + c), load(rows[8] + c));   // 5
+    const vec inner = add_s16(load(rows[5] + c), load(rows[7] + c));    // 19
+    const vec centre = load(rows[6] + c);                               // 26
+    const vec a = word_taps(2, -4), b = word_taps(-3, 5), d = word_taps(19, 26);
+    const vec rounding = splat_s32(2048 - 64 * halving_sum_offset);
+    vec lo = add_s32(rounding, mul_add_s16(interleave_low_s16(outer, second), a));
+    vec hi = add_s32(rounding, mul_add_s16(interleave_high_s16(outer, second), a));
+    lo = add_s32(lo, mul_add_s16(interleave_low_s16(third, fourth), b));
+    hi = add_s32(hi, mul_add_s16(interleave_high_s16(third, fourth), b));
+    lo = add_s32(lo, mul_add_s16(interleave_low_s16(inner, centre), d));
+    hi = add_s32(hi, mul_add_s16(interleave_high_s16(inner, centre), d));
+    // Below 2^21 in magnitude: the shifted values fit 16 bits before the
+    // clipping narrowing.
+    return narrow_s32_to_s16(shift_right_s32(lo, 12), shift_right_s32(hi, 12));
+}
+
+inline void halve_rows_body(const int16_t* const rows[13], int32_t n, uint8_t* out) {
+    int32_t c = 0;
+    for (; c + 16 <= n; c += 16) {
+        store(out + c, narrow_s16_to_u8(halve_columns(rows, c), halve_columns(rows, c + 8)));
+    }
+    const int16_t* rest[13];
+    for (int t = 0; t < 13; ++t) rest[t] = rows[t] + c;
+    halve_rows_c(rest, n - c, out + c);
+}
+
+}  // namespace
