@@ -5,6 +5,9 @@
 #ifdef DSP_RESAMPLE_X86_KERNELS
 #include "kernels/x86/tap_rows_x86.h"
 #endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+#include "kernels/arm/tap_rows_arm.h"
+#endif
 
 void finish_tap_plan(tap_plan& plan, int32_t element_bytes) {
     plan.blocks = plan.count / tap_block;
@@ -90,7 +93,13 @@ tap_row_kernels choose_tap_row_kernels(uint32_t cpu_flags) {
     if (cpu_flags & cpu_flag_avx2) {
         k = {lanczos_rows_avx2, sixtap_rows_avx2, lanczos_row_avx2, sixtap_row_avx2};
     }
-#else
+#endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+    if (cpu_flags & cpu_flag_neon) {
+        k = {lanczos_rows_neon, sixtap_rows_neon, lanczos_row_neon, sixtap_row_neon};
+    }
+#endif
+#if !defined(DSP_RESAMPLE_X86_KERNELS) && !defined(DSP_RESAMPLE_NEON_KERNELS)
     (void)cpu_flags;
 #endif
     return k;
