@@ -8,6 +8,9 @@
 #ifdef DSP_RESAMPLE_X86_KERNELS
 #include "layered/x86/down_kernels_x86.h"
 #endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+#include "layered/arm/down_kernels_arm.h"
+#endif
 
 namespace {
 
@@ -166,7 +169,14 @@ down_kernels choose_down_kernels(uint32_t cpu_flags) {
         k = {down_column_sums_avx2, down_column_round_avx2,  down_halve_row_avx2,
              down_filter_row_avx2,  down_filter_groups_avx2};
     }
-#else
+#endif
+#ifdef DSP_RESAMPLE_NEON_KERNELS
+    if (cpu_flags & cpu_flag_neon) {
+        k = {down_column_sums_neon, down_column_round_neon,  down_halve_row_neon,
+             down_filter_row_neon,  down_filter_groups_neon};
+    }
+#endif
+#if !defined(DSP_RESAMPLE_X86_KERNELS) && !defined(DSP_RESAMPLE_NEON_KERNELS)
     (void)cpu_flags;
 #endif
     return k;

@@ -72,10 +72,14 @@ struct alignas(32) down_row_group {
 };
 constexpr int32_t down_group_spread = 6;
 
-// Whether one 16-sample window serves both halves of the group.
+// Whether one 16-sample window serves both halves of the group. Internal
+// linkage: the kernels compiled with -mavx2 call it too, and a shared inline
+// definition could be the one the linker keeps for everyone.
+namespace {
 inline bool down_group_shares_window(const down_row_group& group) {
     return int64_t{group.base[1]} - group.base[0] == 8;
 }
+}  // namespace
 
 // Groups for the count / 8 whole groups of outputs (first[n], phase[n], taps
 // as for down_filter_row_c). False when an output starts more than
