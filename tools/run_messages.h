@@ -1,0 +1,31 @@
+// What the tool tells the user about a run besides errors: warnings about an
+// input the options or the stream make doubtful (silenced by --quiet), and
+// with --verbose what was detected and what was planned. All on stderr, one
+// line each, starting with the program's name.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "cli_options.h"
+#include "resample_plan.h"
+#include "stream_source.h"
+
+// Before the first frame: a field mode that does not fit the input's
+// interlacing, --start beyond the input's end, extensions the output header
+// leaves out.
+void warn_before_run(FILE* to, const tool_options& options, const stream_source& source,
+                     const resample_plan& plan);
+
+// After the last frame: an input that held a header and no frames.
+void warn_after_run(FILE* to, const tool_options& options, const stream_source& source);
+
+// --verbose: the input as detected, the output and its header, the plan of
+// library calls. `threads` is the number of workers asked for.
+void report_verbose(FILE* to, const tool_options& options, const stream_source& source,
+                    const resample_plan& plan, int threads);
+
+// The planned library calls, one line each. This is where the host layer's
+// own description of its plan goes once the tool resizes through it.
+std::string plan_description(const resample_plan& plan);
