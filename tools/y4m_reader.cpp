@@ -44,7 +44,7 @@ std::string bad_magic_message(const uint8_t* data, size_t size, const char* magi
                               size_t magic_length, const char* bad) {
     const std::string word = "\"" + printable(data, word_length(data, size)) + "\"";
     const size_t compared = size < magic_length ? size : magic_length;
-    if (std::memcmp(data, magic, compared) != 0)
+    if (size == 0 || std::memcmp(data, magic, compared) != 0)
         return std::string(bad) + " " + word + " (expected " + magic + ")";
     if (size < magic_length)
         return std::string("the input ends inside the magic ") + word + " (expected " + magic +

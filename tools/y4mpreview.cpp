@@ -67,16 +67,18 @@ bool ends_with(const std::string& text, const char* suffix) {
 // Writing the PNG over one of the inputs (the same name, a symlink or a
 // hard link to it) would destroy it.
 void refuse_overwriting_inputs(const preview_options& o) {
+    struct stat out;
+    if (stat(o.output.c_str(), &out) == 0) {
+        for (const std::string& in : o.inputs) {
+            struct stat st;
+            if (stat(in.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
+                fail_usage(o.output + ": OUTPUT is the INPUT file " + in);
+        }
+    }
+    // Arguments in the wrong order would put the PNG over a stream.
     if (ends_with(o.output, ".y4m"))
         fail_usage("OUTPUT " + o.output +
                    " has a Y4M name; the first argument is the PNG to write");
-    struct stat out;
-    if (stat(o.output.c_str(), &out) != 0) return;
-    for (const std::string& in : o.inputs) {
-        struct stat st;
-        if (stat(in.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
-            fail_usage(o.output + ": OUTPUT is the INPUT file " + in);
-    }
 }
 
 // The display shape of w x h samples of sample aspect `aspect` (unknown:
