@@ -70,28 +70,34 @@ run frames-to-fields "640x360p->320x180i" "1:2" "$src" -s 320x180 --field-mode f
 run fields-to-frames "320x180i->640x360p" "2:1" "$out/frames-to-fields.y4m" -s 640x360 \
     --field-mode fields-to-frames
 
-# A 4x reduction two ways: one library call with the library's own filter
-# for that ratio, and a cascade of two 2x reductions (what keeps aliasing
-# down at large ratios). The cascade runs as two tool runs here; once the
-# tool resizes through the host layer, its plan does the same in one run.
-run 4x-single-call "640x360->160x90" "1:4" "$src" -s 160x90
-on_sheet=no run 4x-cascade-step1 "640x360->320x180" "1:2" "$src" -s 320x180 >/dev/null
-if "$tool" -q -j 1 --stats -s 160x90 "$out/4x-cascade-step1.y4m" --y4m /dev/null \
-    2>"$out/4x-cascade.log" &&
-    "$tool" -q -s 160x90 "$out/4x-cascade-step1.y4m" "$out/4x-cascade.y4m" 2>>"$out/4x-cascade.log"; then
-    ms=$(awk -v a="$(ms_per_frame "$out/4x-cascade-step1.log")" \
-        -v b="$(ms_per_frame "$out/4x-cascade.log")" 'BEGIN { printf "%.3f", a + b }')
-    printf '%-24s %-24s %6s %10s\n' "4x-cascade" "640x360->160x90" "1:4" "$ms"
-    printf '%s\n' --label "4x-cascade 640x360->160x90 1:4" "$out/4x-cascade.y4m" >>"$sheet_list"
-else
-    echo "4x-cascade failed: $(tail -n 1 "$out/4x-cascade.log")"
-    failed=1
+# A 4x reduction through the host layer, two ways: its default plan, a
+# cascade of two 2x stages (which keeps aliasing down at large ratios), and
+# one library call with the core's own filter for that ratio. Their time is
+# that of the resize calls alone. Once yuvresample resizes through the host
+# layer, these become two runs of the tool.
+host="$build/tools/host_resize"
+# host_case NAME FLAGS...: one host-layer case.
+host_case() {
+    name=$1
+    shift
+    if "$host" "$@" 160x90 "$src" "$out/$name.y4m" 2>"$out/$name.log"; then
+        ms=$(sed -n 's/.* frames, \([0-9.]*\) ms per frame in the resize calls.*/\1/p' "$out/$name.log")
+        printf '%-24s %-24s %6s %10s\n' "$name" "640x360->160x90" "1:4" "$ms*"
+        printf '%s\n' --label "$name 640x360->160x90 1:4" "$out/$name.y4m" >>"$sheet_list"
+    else
+        echo "$name failed: $(tail -n 1 "$out/$name.log")"
+        failed=1
+    fi
+}
+if [ -x "$host" ]; then
+    host_case 4x-host-cascade
+    host_case 4x-host-single-call --single-call
 fi
-rm -f "$out/4x-cascade-step1.y4m"
 
 echo
 echo "ms/frame: one thread, the mean over $frames frames of a whole run: reading the"
-echo "source from its file, the library call(s), writing to /dev/null."
+echo "source from its file, the library call(s), writing to /dev/null. * the host"
+echo "layer's resize calls alone (its plans are in $out/4x-host-*.log)."
 
 if [ -x "$preview" ]; then
     for f in "$out"/*.y4m; do

@@ -155,3 +155,16 @@ void report_verbose(FILE* to, const tool_options& o, const stream_source& source
     std::fprintf(to, "%s: plan: %s, %d worker thread%s\n", program,
                  plan_description(plan).c_str(), threads, threads == 1 ? "" : "s");
 }
+
+void report_host_plan(FILE* to, const tool_options& o, const dsp_host_plan* plan) {
+    if (!o.verbose || plan == nullptr) return;
+    std::string text(dsp_host_plan_describe(plan, nullptr, 0) + 1, '\0');
+    text.resize(dsp_host_plan_describe(plan, &text[0], text.size()));
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::fprintf(to, "%s: %s\n", program, text.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+}

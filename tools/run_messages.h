@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli_options.h"
+#include "dsp_resample_host.h"
 #include "resample_plan.h"
 #include "stream_source.h"
 
@@ -26,6 +27,10 @@ void warn_after_run(FILE* to, const tool_options& options, const stream_source& 
 void report_verbose(FILE* to, const tool_options& options, const stream_source& source,
                     const resample_plan& plan, int threads);
 
-// The planned library calls, one line each. This is where the host layer's
-// own description of its plan goes once the tool resizes through it.
+// The library calls of the tool's own plan, on one line.
 std::string plan_description(const resample_plan& plan);
+
+// --verbose for a run through the host layer: the host plan's own
+// description of its library calls (stages, padding, windows), each line
+// prefixed with the program's name. Nothing without --verbose.
+void report_host_plan(FILE* to, const tool_options& options, const dsp_host_plan* plan);

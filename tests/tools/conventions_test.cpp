@@ -3,10 +3,12 @@
 // --verbose, and warnings where the input and the options disagree.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "run_messages.h"
 #include "tool_test_support.h"
 
 namespace {
@@ -194,6 +196,32 @@ TEST(Help, ListsVersionAndTheNewOptions) {
     const std::string help = read_file(out);
     for (const char* option : {"--version", "--verbose", "--frames", "--start", "--raw", "-1"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+
+namespace {
+
+// With the host layer's plan, -v shows the host's own description of it.
+TEST(Verbose, ShowsTheHostPlanLineByLine) {
+    dsp_host_settings settings;
+    dsp_host_settings_init(&settings, 640, 360, 160, 90);
+    dsp_host_plan* plan = nullptr;
+    ASSERT_EQ(dsp_host_plan_create(&settings, &plan, nullptr, 0), DSP_HOST_OK);
+    tool_options options;
+    options.verbose = true;
+    const std::string path = scratch_path("verbose.txt");
+    FILE* to = std::fopen(path.c_str(), "w");
+    ASSERT_NE(to, nullptr);
+    report_host_plan(to, options, plan);
+    options.verbose = false;
+    report_host_plan(to, options, plan);
+    std::fclose(to);
+    dsp_host_plan_destroy(plan);
+    const std::string text = read_file(path);
+    EXPECT_EQ(text.rfind("yuvresample: plan: 640x360 -> 160x90", 0), 0u) << text;
+    EXPECT_NE(text.find("\nyuvresample:   call 1: "), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
 }
 
 }  // namespace
