@@ -41,10 +41,10 @@ struct tool_options {
     bool generate = false;
     generator_params generator;
 
-    bool have_size = false;  // without -s the output keeps the input size
+    bool have_size = false;   // without -s the output keeps the input size
     picture_size size_asked;  // may hold keep_aspect or keep_aspect_even
     picture_size size;        // the size to write, settled once the input is known
-    int32_t method = 0;  // RESAMPLE_*
+    int32_t method = 0;       // RESAMPLE_*
     bool have_window = false;
     window_rect window;
     int32_t level = 0;
@@ -66,7 +66,7 @@ struct tool_options {
     y4m_ratio aspect;
 
     output_kind output = output_kind::follow_input;
-    bool y4m_output = false;  // settled from `output` once the input is known
+    bool y4m_output = false;   // settled from `output` once the input is known
     int64_t start_frame = 0;   // --start: input frames skipped
     int64_t frame_limit = -1;  // --frames: output frames written at most, -1 all
     bool keep_aligned = false;

@@ -29,7 +29,7 @@ fi
 failed=0
 # The contact sheet's arguments, one a line (labels hold spaces).
 sheet_list="$out/sheet.list"
-printf '%s\n' --label "source 640x360" "$out/source.y4m" >"$sheet_list"
+printf '%s\n' --label "source|640x360" "$out/source.y4m" >"$sheet_list"
 printf '%-24s %-24s %6s %10s\n' "case" "input -> output" "ratio" "ms/frame"
 printf '%-24s %-24s %6s %10s\n' "----" "---------------" "-----" "--------"
 
@@ -50,7 +50,7 @@ run() {
         "$tool" -q "$@" "$input" "$out/$name.y4m" 2>>"$out/$name.log"; then
         printf '%-24s %-24s %6s %10s\n' "$name" "$sizes" "$ratio" "$(ms_per_frame "$out/$name.log")"
         if [ "${on_sheet:-yes}" = yes ]; then
-            printf '%s\n' --label "$name $sizes $ratio" "$out/$name.y4m" >>"$sheet_list"
+            printf '%s\n' --label "$name|$sizes $ratio" "$out/$name.y4m" >>"$sheet_list"
         fi
     else
         printf '%-24s %-24s %6s %10s   %s\n' "$name" "$sizes" "$ratio" "-" \
@@ -83,7 +83,7 @@ host_case() {
     if "$host" "$@" 160x90 "$src" "$out/$name.y4m" 2>"$out/$name.log"; then
         ms=$(sed -n 's/.* frames, \([0-9.]*\) ms per frame in the resize calls.*/\1/p' "$out/$name.log")
         printf '%-24s %-24s %6s %10s\n' "$name" "640x360->160x90" "1:4" "$ms*"
-        printf '%s\n' --label "$name 640x360->160x90 1:4" "$out/$name.y4m" >>"$sheet_list"
+        printf '%s\n' --label "$name|640x360->160x90 1:4" "$out/$name.y4m" >>"$sheet_list"
     else
         echo "$name failed: $(tail -n 1 "$out/$name.log")"
         failed=1

@@ -42,11 +42,10 @@ void settle_options_for_input(tool_options& o, const stream_format& input, bool 
                        std::to_string(o.size_asked.height) + " makes " + std::to_string(s.width) +
                        "x" + std::to_string(s.height) + " for the input's display aspect, " +
                        "beyond the limit (" + std::to_string(y4m_max_dimension) +
-                       " per side, at most " + std::to_string(y4m_max_luma_samples) +
-                       " samples)");
+                       " per side, at most " + std::to_string(y4m_max_luma_samples) + " samples)");
     } else {
         o.size = o.size_asked;
     }
-    o.y4m_output = o.output == output_kind::y4m ||
-                   (o.output == output_kind::follow_input && input_is_y4m);
+    o.y4m_output =
+        o.output == output_kind::y4m || (o.output == output_kind::follow_input && input_is_y4m);
 }

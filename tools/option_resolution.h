@@ -8,8 +8,7 @@
 // Fills options.size and options.y4m_output. `input_is_y4m` is true for Y4M
 // and generated input. Throws tool_failure when a computed size is out of
 // range.
-void settle_options_for_input(tool_options& options, const stream_format& input,
-                              bool input_is_y4m);
+void settle_options_for_input(tool_options& options, const stream_format& input, bool input_is_y4m);
 
 // The size that keeps the display aspect of a picture of in_width x
 // in_height samples of sample aspect `aspect` (unknown counts as square) when

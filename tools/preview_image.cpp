@@ -93,8 +93,29 @@ void blit(rgb_image& to, const rgb_image& from, int32_t x, int32_t y) {
                     &to.pixels[(static_cast<size_t>(y + r) * to.width + x) * 3]);
 }
 
+// A label's lines: '|' starts a new one, so that a long label stays about as
+// narrow as its picture.
+std::vector<std::string> label_lines(const std::string& label) {
+    std::vector<std::string> lines(1);
+    for (char c : label) {
+        if (c == '|')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    return lines;
+}
+
+const int32_t line_height = glyph_rows * text_scale + 4;
+
+int32_t label_block_height(const labelled_image& li) {
+    return static_cast<int32_t>(label_lines(li.label).size()) * line_height + 4;
+}
+
 int32_t tile_width(const labelled_image& li) {
-    const int32_t text = static_cast<int32_t>(li.label.size()) * glyph_advance;
+    int32_t text = 0;
+    for (const std::string& line : label_lines(li.label))
+        text = std::max(text, static_cast<int32_t>(line.size()) * glyph_advance);
     return std::max(li.image.width, text);
 }
 
@@ -129,9 +150,14 @@ rgb_image make_contact_sheet(const std::vector<labelled_image>& images, int32_t 
         int32_t x, y;
     };
     std::vector<placement> at;
+    // Every label gets the room of the tallest, so the pictures of a row
+    // line up.
+    int32_t label_room = label_height;
+    for (const labelled_image& li : images)
+        label_room = std::max(label_room, label_block_height(li));
     int32_t x = gap, y = gap, row_height = 0, sheet_width = 0;
     for (const labelled_image& li : images) {
-        const int32_t w = tile_width(li), h = li.image.height + label_height;
+        const int32_t w = tile_width(li), h = li.image.height + label_room;
         if (x > gap && x + w + gap > max_width) {
             x = gap;
             y += row_height + gap;
@@ -147,8 +173,11 @@ rgb_image make_contact_sheet(const std::vector<labelled_image>& images, int32_t 
     sheet.height = y + row_height + gap;
     sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 3, background);
     for (size_t i = 0; i < images.size(); ++i) {
-        draw_text(sheet, at[i].x, at[i].y + 2, images[i].label, tile_width(images[i]));
-        blit(sheet, images[i].image, at[i].x, at[i].y + label_height);
+        const std::vector<std::string> lines = label_lines(images[i].label);
+        for (size_t l = 0; l < lines.size(); ++l)
+            draw_text(sheet, at[i].x, at[i].y + 2 + static_cast<int32_t>(l) * line_height, lines[l],
+                      tile_width(images[i]));
+        blit(sheet, images[i].image, at[i].x, at[i].y + label_room);
     }
     return sheet;
 }
@@ -261,8 +290,8 @@ rgb_image stack_sections(const std::vector<sheet_section>& sections, int32_t max
         rgb_image sheet = make_contact_sheet(s.images, max_width);
         if (!s.title.empty()) {
             rgb_image title;
-            title.width = std::max(sheet.width, static_cast<int32_t>(s.title.size()) *
-                                                        glyph_advance + 2 * gap);
+            title.width = std::max(sheet.width,
+                                   static_cast<int32_t>(s.title.size()) * glyph_advance + 2 * gap);
             title.height = label_height + gap;
             title.pixels.assign(static_cast<size_t>(title.width) * title.height * 3, background);
             draw_text(title, gap, gap, s.title, title.width - gap);

@@ -20,7 +20,8 @@ struct labelled_image {
 };
 
 // The pictures in rows no wider than max_width (a wider picture gets a row of
-// its own), each under its label, on a dark background.
+// its own), each under its label ('|' breaks a label into lines), on a dark
+// background.
 rgb_image make_contact_sheet(const std::vector<labelled_image>& images, int32_t max_width);
 
 // The picture resized: reductions average the samples under each output

@@ -152,8 +152,8 @@ void report_verbose(FILE* to, const tool_options& o, const stream_source& source
             std::fprintf(to, "%s: output header: %s\n", program, line.c_str());
         }
     }
-    std::fprintf(to, "%s: plan: %s, %d worker thread%s\n", program,
-                 plan_description(plan).c_str(), threads, threads == 1 ? "" : "s");
+    std::fprintf(to, "%s: plan: %s, %d worker thread%s\n", program, plan_description(plan).c_str(),
+                 threads, threads == 1 ? "" : "s");
 }
 
 void report_host_plan(FILE* to, const tool_options& o, const dsp_host_plan* plan) {

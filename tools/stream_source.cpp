@@ -39,8 +39,7 @@ void skip_frames(stream_source& s, int64_t count) {
     picture_buffers scratch = make_picture_buffers(s.layout.width + (s.layout.width & 1),
                                                    s.layout.height + (s.layout.height & 1), false);
     const plane_set planes = primary_planes(scratch);
-    while (s.frames_skipped < count &&
-           read_frame(s.stream, s.layout, planes, s.frames_skipped + 1))
+    while (s.frames_skipped < count && read_frame(s.stream, s.layout, planes, s.frames_skipped + 1))
         ++s.frames_skipped;
 }
 
@@ -106,7 +105,7 @@ void open_source(const tool_options& o, stream_source& s) {
 
 void limit_source_frames(stream_source& s, int64_t output_frames, int frames_in, int frames_out) {
     if (output_frames < 0) return;
-    s.read_limit = frames_in == 2     ? 2 * output_frames
+    s.read_limit = frames_in == 2    ? 2 * output_frames
                    : frames_out == 2 ? (output_frames + 1) / 2
                                      : output_frames;
     if (s.total_frames < 0 || s.total_frames > s.read_limit) s.total_frames = s.read_limit;

@@ -16,7 +16,7 @@ struct stream_source {
     generator_params generator;
     input_stream stream;
     frame_layout layout;
-    int64_t total_frames = -1;  // frames left to read, -1 when unknown
+    int64_t total_frames = -1;   // frames left to read, -1 when unknown
     int64_t frames_read = 0;     // after the skipped ones
     int64_t frames_skipped = 0;  // by --start, as far as the input went
     int64_t read_limit = -1;     // frames to read at most, -1 all

@@ -47,8 +47,7 @@ std::string bad_magic_message(const uint8_t* data, size_t size, const char* magi
     if (size == 0 || std::memcmp(data, magic, compared) != 0)
         return std::string(bad) + " " + word + " (expected " + magic + ")";
     if (size < magic_length)
-        return std::string("the input ends inside the magic ") + word + " (expected " + magic +
-               ")";
+        return std::string("the input ends inside the magic ") + word + " (expected " + magic + ")";
     return std::string(bad) + " " + word + " (no space between " + magic + " and what follows)";
 }
 
@@ -183,8 +182,8 @@ y4m_header_result parse_y4m_stream_header(const uint8_t* data, size_t size) {
                        (size == stream_magic_length || data[stream_magic_length] == ' ' ||
                         data[stream_magic_length] == '\n');
     if (!magic) {
-        result.error =
-            bad_magic_message(data, size, stream_magic, stream_magic_length, "not a Y4M stream: bad magic");
+        result.error = bad_magic_message(data, size, stream_magic, stream_magic_length,
+                                         "not a Y4M stream: bad magic");
         return result;
     }
     size_t line_length = 0;

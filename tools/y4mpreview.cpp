@@ -26,7 +26,8 @@ const char usage[] =
     "  --field top|bottom  only that field's rows, shown at the frame's display shape\n"
     "  --no-aspect         one pixel per sample (default: the header's sample aspect\n"
     "                      is applied, so the picture has its display shape)\n"
-    "  --label TEXT        the label of the next INPUT (default: its file name)\n"
+    "  --label TEXT        the label of the next INPUT (default: its file name);\n"
+    "                      '|' breaks it into lines\n"
     "  --tile-width N      contact sheet: every picture scaled to N pixels wide\n"
     "  --crop X,Y,W,H      contact sheet: also the same region of every picture, as\n"
     "                      fractions of its size (0.75,0,0.25,0.25: the top right\n"
@@ -204,9 +205,9 @@ rgb_image make_output(const preview_options& o) {
     if (previews.size() == 1 && !o.have_crop) return at_tile_width(previews[0].shown, o.tile_width);
 
     sheet_section whole;
-    whole.title = o.tile_width > 0 ? "whole pictures, each " + std::to_string(o.tile_width) +
-                                         " pixels wide"
-                                   : "whole pictures";
+    whole.title = o.tile_width > 0
+                      ? "whole pictures, each " + std::to_string(o.tile_width) + " pixels wide"
+                      : "whole pictures";
     for (size_t i = 0; i < previews.size(); ++i)
         whole.images.push_back(
             labelled_image{o.labels[i], at_tile_width(previews[i].shown, o.tile_width)});
@@ -221,10 +222,11 @@ rgb_image make_output(const preview_options& o) {
             const int32_t top = static_cast<int32_t>(std::lround(o.crop[1] * s.height));
             const int32_t w = std::max(1L, std::lround(o.crop[2] * s.width));
             const int32_t h = std::max(1L, std::lround(o.crop[3] * s.height));
-            const int32_t zoom = static_cast<int32_t>(
-                std::max(1L, std::lround(static_cast<double>(target) / w)));
-            crops.images.push_back(labelled_image{o.labels[i] + " zoom " + std::to_string(zoom),
-                                                  zoomed_crop(s, left, top, w, h, zoom)});
+            const int32_t zoom =
+                static_cast<int32_t>(std::max(1L, std::lround(static_cast<double>(target) / w)));
+            crops.images.push_back(
+                labelled_image{o.labels[i] + "|zoom " + std::to_string(zoom) + "x",
+                               zoomed_crop(s, left, top, w, h, zoom)});
         }
         sections.push_back(crops);
     }

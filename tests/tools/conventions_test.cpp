@@ -127,12 +127,12 @@ TEST(Verbose, TellsWhatWasDetectedAndPlanned) {
     write_file(in, stream_of(64, 36, "F30000:1001 Ib A4:3 C420mpeg2", 3));
     const run_result r = run_tool("-v -j 2 -s 32x18 " + in + " " + out);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-    for (const char* expected :
-         {"input: " /* path follows */, "Y4M, 64x36, 30000:1001 (29.97 fps), interlaced, bottom "
-                                        "field first, chroma left (C420mpeg2), sample aspect 4:3, "
-                                        "3 frames",
-          "output header: YUV4MPEG2 W32 H18 F30000:1001 Ib A4:3 C420mpeg2",
-          "plan: generic method, field mode 1", "2 worker threads"})
+    for (const char* expected : {"input: " /* path follows */,
+                                 "Y4M, 64x36, 30000:1001 (29.97 fps), interlaced, bottom "
+                                 "field first, chroma left (C420mpeg2), sample aspect 4:3, "
+                                 "3 frames",
+                                 "output header: YUV4MPEG2 W32 H18 F30000:1001 Ib A4:3 C420mpeg2",
+                                 "plan: generic method, field mode 1", "2 worker threads"})
         EXPECT_NE(r.stderr_text.find(expected), std::string::npos) << expected << "\n"
                                                                    << r.stderr_text;
     EXPECT_EQ(run_tool("-s 32x18 " + in + " " + out).stderr_text, "");
@@ -140,7 +140,7 @@ TEST(Verbose, TellsWhatWasDetectedAndPlanned) {
 
 struct warning_case {
     const char* name;
-    const char* input;  // "@p" a progressive 64x36 Y4M stream, "@raw" 1000 raw bytes
+    const char* input;    // "@p" a progressive 64x36 Y4M stream, "@raw" 1000 raw bytes
     const char* command;  // %T the tool, %I the input, %O the output
     int exit_code;
     const char* message;
@@ -158,9 +158,8 @@ TEST_P(Warnings, SayWhatIsDoubtful) {
                    : input == "@raw" ? std::string(1000, '\x50')
                                      : input);
     std::string command = c.command;
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"%T", tool_command()},
-                                     {"%I", in},
-                                     {"%O", out}})
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"%T", tool_command()}, {"%I", in}, {"%O", out}})
         for (size_t at; (at = command.find(key)) != std::string::npos;)
             command.replace(at, 2, value);
     const run_result r = run_shell(command);

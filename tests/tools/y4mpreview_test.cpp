@@ -41,7 +41,8 @@ png_picture read_png(const std::string& path) {
 std::string striped_stream(const std::string& tags) {
     yuv_frame f = make_frame(64, 36, 1);
     for (int32_t r = 0; r < 36; ++r)
-        for (int32_t c = 0; c < 64; ++c) f.plane[0][static_cast<size_t>(r) * 64 + c] = r % 2 ? 16 : 235;
+        for (int32_t c = 0; c < 64; ++c)
+            f.plane[0][static_cast<size_t>(r) * 64 + c] = r % 2 ? 16 : 235;
     for (int i = 1; i < 3; ++i) f.plane[i].assign(f.plane[i].size(), 128);
     return y4m_stream(64, 36, tags, {f});
 }
@@ -122,8 +123,7 @@ TEST(PreviewRefuses, OutOfMemoryWithAClearMessage) {
 #else
     const std::string in = scratch_path("huge.y4m"), out = scratch_path("out.png");
     write_file(in, "YUV4MPEG2 W8192 H8192 F25:1\nFRAME\n" + std::string(1000, '\x80'));
-    const run_result r =
-        run_shell("ulimit -v 102400; " + preview_command() + " " + out + " " + in);
+    const run_result r = run_shell("ulimit -v 102400; " + preview_command() + " " + out + " " + in);
     EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
     EXPECT_NE(r.stderr_text.find("huge.y4m: out of memory for its 8192x8192 pictures"),
               std::string::npos)

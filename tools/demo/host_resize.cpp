@@ -77,7 +77,8 @@ void run(bool single_call, int32_t out_w, int32_t out_h, const std::string& in_p
         const auto start = std::chrono::steady_clock::now();
         const int32_t rc = dsp_host_resize(worker, &source_image, &result_image);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (rc != DSP_HOST_OK) fail_input("the host layer failed on frame " + std::to_string(frames + 1));
+        if (rc != DSP_HOST_OK)
+            fail_input("the host layer failed on frame " + std::to_string(frames + 1));
         write_frame(out, out_layout, result_planes);
         ++frames;
     }
