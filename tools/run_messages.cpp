@@ -42,31 +42,6 @@ std::string format_text(const stream_format& f) {
     return t;
 }
 
-bool takes_input_as_interlaced(const field_plan& fields) { return fields.input_interlaced; }
-
-const char* field_request_name(field_request r) {
-    switch (r) {
-        case field_request::interlaced:
-            return "interlaced";
-        case field_request::top_field:
-            return "top-field";
-        case field_request::bottom_field:
-            return "bottom-field";
-        case field_request::frames_to_fields_tff:
-        case field_request::frames_to_fields_bff:
-            return "frames-to-fields";
-        case field_request::fields_to_frames:
-        case field_request::fields_to_frames_tff:
-        case field_request::fields_to_frames_bff:
-            return "fields-to-frames";
-        case field_request::progressive:
-            return "progressive";
-        case field_request::from_input:
-            break;
-    }
-    return "default";
-}
-
 void warn(FILE* to, const std::string& text) {
     std::fprintf(to, "%s: warning: %s\n", program, text.c_str());
 }
@@ -79,7 +54,7 @@ void warn_before_run(FILE* to, const tool_options& o, const stream_source& sourc
     const bool progressive_input = plan.input.order == field_order::progressive;
     if (o.field_given && !o.have_interlace) {
         const std::string mode = std::string("--field-mode ") + field_request_name(o.field);
-        if (progressive_input && takes_input_as_interlaced(plan.fields))
+        if (progressive_input && plan.fields.input_interlaced)
             warn(to, mode + " takes each frame of " + source.name +
                          " as two fields, but the input is " +
                          (source.layout.y4m ? "marked progressive (or not marked)"
