@@ -126,19 +126,25 @@ TEST_P(HostGeometry, RegionsSitOnTheIdealGrid) {
     for (int i = 0; i < 3; ++i) {
         const int32_t w = out[0].plane_width(i), h = out[0].plane_height(i);
         const double cw = i == 0 ? coarse_w : coarse_w / 2.0;  // coarse samples across the plane
-        const double ch = i == 0 ? coarse_h : coarse_h / 2.0;
+        // A field's own grid is its rows: an interlaced picture is measured
+        // per field in field rows.
+        const double ch = (i == 0 ? coarse_h : coarse_h / 2.0) / (c.interlaced ? 2 : 1);
         // Edges repeat their samples, which no scene does: keep the filters'
         // reach away from the regions.
         const int32_t mx = static_cast<int32_t>(std::ceil(6 * std::max(1.0, double(c.out_w) / c.in_w)));
         const int32_t my = static_cast<int32_t>(std::ceil(6 * std::max(1.0, double(c.out_h) / c.in_h)));
         const int rx = w - 2 * mx >= 96 ? 3 : 1, ry = h - 2 * my >= 96 ? 3 : 1;
         if (w - 2 * mx < 16 || h - 2 * my < 16) continue;
+        // Fields are fitted apart: a pull of the two fields in opposite
+        // directions would cancel in a fit over both.
+        for (int field = 0; field < (c.interlaced ? 2 : 1); ++field)
         for (int gy = 0; gy < ry; ++gy)
             for (int gx = 0; gx < rx; ++gx) {
                 const int32_t x0 = mx + (w - 2 * mx) * gx / rx, x1 = mx + (w - 2 * mx) * (gx + 1) / rx;
                 const int32_t y0 = my + (h - 2 * my) * gy / ry, y1 = my + (h - 2 * my) * (gy + 1) / ry;
                 double a[4][5] = {};
-                for (int32_t y = y0; y < y1; ++y)
+                for (int32_t y = y0; y < y1; ++y) {
+                    if (c.interlaced && (y & 1) != field) continue;
                     for (int32_t x = x0; x < x1; ++x) {
                         const double ps = position(i, x, c.out_w, out_s.x);
                         const double pt = position(i, y, c.out_h, out_s.y);
@@ -150,12 +156,13 @@ TEST_P(HostGeometry, RegionsSitOnTheIdealGrid) {
                             a[r][4] += basis[r] * diff;
                         }
                     }
+                }
                 ASSERT_TRUE(solve4(a));
                 EXPECT_LE(std::fabs(a[0][4]), allowed_shift)
-                    << "plane " << i << " region " << gx << "," << gy << " horizontal shift\n"
+                    << "plane " << i << " field " << field << " region " << gx << "," << gy << " horizontal shift\n"
                     << plan_text(s);
                 EXPECT_LE(std::fabs(a[1][4]), allowed_shift)
-                    << "plane " << i << " region " << gx << "," << gy << " vertical shift\n"
+                    << "plane " << i << " field " << field << " region " << gx << "," << gy << " vertical shift\n"
                     << plan_text(s);
             }
     }
