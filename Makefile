@@ -5,6 +5,8 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# Extra arguments for ctest, e.g. CTEST_ARGS="-R Golden".
+CTEST_ARGS ?=
 
 .PHONY: all configure build test test-sanitize test-clang test-nosimd test-aarch64 demo install \
 	bench fuzz clean
@@ -23,7 +25,7 @@ test: configure
 	@cmake --build $(BUILD) -j $(JOBS) >$(BUILD)/build.log 2>&1 || { \
 	  grep -E -A4 'error|Error' $(BUILD)/build.log | head -n 80; \
 	  echo "build failed (full log: $(BUILD)/build.log)"; exit 1; }
-	@sh tests/run_ctest.sh $(BUILD) $(JOBS)
+	@sh tests/run_ctest.sh $(BUILD) $(JOBS) $(CTEST_ARGS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
@@ -39,9 +41,11 @@ test-nosimd:
 
 # Cross-built for AArch64 (Debian's g++-aarch64-linux-gnu, libgtest-dev:arm64)
 # and run under qemu-user. The tools are left out: they add nothing the
-# library tests do not cover on this target.
+# library tests do not cover on this target. So is the host layer's geometry
+# suite: portable code without fast paths of its own, tested natively, whose
+# full-size pictures take about half an hour of processor time under qemu.
 test-aarch64:
-	$(MAKE) test BUILD=$(BUILD)-aarch64 CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DDSP_RESAMPLE_TOOLS=OFF $(CMAKE_FLAGS)"
+	$(MAKE) test BUILD=$(BUILD)-aarch64 CTEST_ARGS="-E HostGeometry $(CTEST_ARGS)" CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DDSP_RESAMPLE_TOOLS=OFF $(CMAKE_FLAGS)"
 
 demo: build
 	@if [ -x $(BUILD)/tools/yuvresample ] && [ -f tools/demo.sh ]; then \

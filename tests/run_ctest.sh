@@ -2,12 +2,13 @@
 # make test: runs ctest in the build directory and prints a short summary
 # and, for each test that failed, its name and output. The full log stays
 # in <builddir>/ctest.log.
-# Usage: sh tests/run_ctest.sh <builddir> <jobs>
+# Usage: sh tests/run_ctest.sh <builddir> <jobs> [ctest arguments...]
 set -u
 build=$1
 jobs=$2
+shift 2
 log="$build/ctest.log"
-(cd "$build" && ctest --output-on-failure -j "$jobs") >"$log" 2>&1
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@") >"$log" 2>&1
 status=$?
 # Drop the start and pass lines of each test; what stays is the output of the
 # failed ones, the list of them and the totals.
