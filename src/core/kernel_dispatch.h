@@ -6,8 +6,9 @@
 // value) and calls dsp_resample_with_cpu (resample_call.h), which limits the
 // requested flags to the detected ones and hands them to the routine in
 // picture_planes::cpu_flags. Tests and the benchmark call
-// dsp_resample_with_cpu directly, with 0 for the scalar reference or with one
-// level of cpu_levels. There is no process-wide switch: whatever runs a
+// dsp_resample_with_cpu directly, with 0 for the scalar kernels or with one
+// level of cpu_levels, and (tests) with plane_passes::whole_plane_reference
+// for the reference. There is no process-wide switch: whatever runs a
 // kernel got its flags as an argument.
 //
 // A routine passes planes.cpu_flags on to whatever it calls:
@@ -50,13 +51,26 @@
 //
 // Where the variants live and how they are built
 // ----------------------------------------------
-// The scalar reference stays beside its caller (src/<module>/*.cpp); the
-// variants go in src/<module>/x86/<name>_sse41.cpp and <name>_avx2.cpp,
-// declared in src/<module>/x86/<name>_x86.h. cmake/simd.cmake compiles every
-// file of that form with -msse4.1 or -mavx2 and defines
-// DSP_RESAMPLE_X86_KERNELS=1 for the library's sources; without it (another
-// architecture, or -DDSP_RESAMPLE_SIMD=OFF) the choosers keep the scalar
-// references.
+// The scalar reference stays beside its caller (src/<module>/*.cpp). A
+// kernel that is the same algorithm on every 128-bit instruction set is
+// written once, as a body in src/<module>/simd/<name>_body.h over the vector
+// vocabulary of src/simd/vec128_*.h (one register type, operations named by
+// their lane type and defined, saturation included, by what the SSE
+// instruction of that meaning does). Each instruction set's file includes
+// its vocabulary, then the body, and defines the exported variants as
+// one-line calls of the body:
+//   - src/<module>/x86/<name>_sse41.cpp and <name>_avx2.cpp, declared in
+//     src/<module>/x86/<name>_x86.h; cmake/simd.cmake compiles them with
+//     -msse4.1 or -mavx2 and defines DSP_RESAMPLE_X86_KERNELS=1. The AVX2
+//     variants are written by hand for 256-bit registers.
+//   - src/<module>/arm/<name>_neon.cpp, declared in <name>_arm.h, built on
+//     AArch64 with DSP_RESAMPLE_NEON_KERNELS=1.
+// Without either (another architecture, or -DDSP_RESAMPLE_SIMD=OFF) the
+// choosers keep the scalar references.
+//
+// The strip-wise plane paths run with whichever table the flags choose, the
+// scalar one too; picture_planes::whole_plane_reference (plane_area.h) sends
+// every plane through the whole-plane reference instead, for the tests.
 //
 // Rules for the variant files:
 //   - Bit-identical to the scalar reference for every input its contract
@@ -69,7 +83,8 @@
 //     also uses (std::min, std::clamp, std::vector, ...). The linker keeps one
 //     copy of such a function for the whole library, and it may be the one
 //     compiled with -mavx2, which would then run on CPUs without AVX2.
-//     Intrinsics, plain loops and calls to out-of-line scalar references are
+//     Intrinsics, plain loops, calls to out-of-line scalar references and
+//     functions in an anonymous namespace (the vocabularies and bodies) are
 //     safe.
 //   - Add the kernel to the differential test (tests/simd/), which compares
 //     every variant the machine runs with the scalar reference.
