@@ -12,6 +12,7 @@
 namespace {
 
 using vec = uint8x16_t;
+constexpr int32_t vec_bytes = 16;
 
 inline int16x8_t as_s16(vec v) { return vreinterpretq_s16_u8(v); }
 inline uint16x8_t as_u16(vec v) { return vreinterpretq_u16_u8(v); }
@@ -23,6 +24,10 @@ inline vec as_vec(int32x4_t v) { return vreinterpretq_u8_s32(v); }
 inline vec load(const void* p) { return vld1q_u8(static_cast<const uint8_t*>(p)); }
 inline vec load_low8(const void* p) {
     return vcombine_u8(vld1_u8(static_cast<const uint8_t*>(p)), vdup_n_u8(0));
+}
+inline vec load_shared(const void* p) { return load(p); }
+inline vec load_widen_u8(const void* p) {
+    return as_vec(vmovl_u8(vld1_u8(static_cast<const uint8_t*>(p))));
 }
 inline void store(void* p, vec v) { vst1q_u8(static_cast<uint8_t*>(p), v); }
 inline void store_low4(void* p, vec v) {
@@ -84,6 +89,16 @@ inline vec narrow_s32_to_u16(vec a, vec b) {
 }
 inline vec narrow_s16_to_u8(vec a, vec b) {
     return vcombine_u8(vqmovun_s16(as_s16(a)), vqmovun_s16(as_s16(b)));
+}
+inline vec narrow_s32_to_s16_in_order(vec a, vec b) { return narrow_s32_to_s16(a, b); }
+inline vec narrow_s16_to_u8_in_order(vec a, vec b) { return narrow_s16_to_u8(a, b); }
+
+// The interleaving store does in one instruction what the SSE4.1 form does
+// with two unpacks.
+inline void store_interleaved_u8(uint8_t* p, vec a, vec b) { vst2q_u8(p, uint8x16x2_t{{a, b}}); }
+inline void store_halves_s16(int16_t* p, vec lo, vec hi) {
+    store(p, lo);
+    store(p + vec_bytes / 2, hi);
 }
 
 // tbl gives 0 for an index of 16 or more; keeping the top bit and the low

@@ -17,10 +17,15 @@
 namespace {
 
 using vec = __m128i;
+constexpr int32_t vec_bytes = 16;
 
 inline vec load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 // 8 bytes into the low half, the high half 0.
 inline vec load_low8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+// A load whose value feeds more than one operation (see vec256_avx2.h).
+inline vec load_shared(const void* p) { return load(p); }
+// vec_bytes / 2 bytes, each widened without sign to a 16-bit lane.
+inline vec load_widen_u8(const void* p) { return _mm_cvtepu8_epi16(load_low8(p)); }
 inline void store(void* p, vec v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 // The low 4 bytes.
 inline void store_low4(void* p, vec v) {
@@ -66,10 +71,26 @@ inline vec mul_add_s16(vec a, vec b) { return _mm_madd_epi16(a, b); }
 inline vec pair_add_s16(vec a, vec b) { return _mm_hadd_epi16(a, b); }
 inline vec pair_add_s32(vec a, vec b) { return _mm_hadd_epi32(a, b); }
 
-// Narrowing with saturation, a in the low half.
+// Narrowing with saturation, a in the low half of each 128-bit block: the
+// inverse of an interleave_low / interleave_high pair.
 inline vec narrow_s32_to_s16(vec a, vec b) { return _mm_packs_epi32(a, b); }
 inline vec narrow_s32_to_u16(vec a, vec b) { return _mm_packus_epi32(a, b); }
 inline vec narrow_s16_to_u8(vec a, vec b) { return _mm_packus_epi16(a, b); }
+// The same with the lanes of a, then those of b, in memory order.
+inline vec narrow_s32_to_s16_in_order(vec a, vec b) { return narrow_s32_to_s16(a, b); }
+inline vec narrow_s16_to_u8_in_order(vec a, vec b) { return narrow_s16_to_u8(a, b); }
+
+// 2 * vec_bytes bytes a[0], b[0], a[1], b[1], ...
+inline void store_interleaved_u8(uint8_t* p, vec a, vec b) {
+    store(p, interleave_low_u8(a, b));
+    store(p + vec_bytes, interleave_high_u8(a, b));
+}
+// 16-bit results made from the interleave_low (lo) and interleave_high (hi)
+// halves of each 128-bit block, stored in memory order.
+inline void store_halves_s16(int16_t* p, vec lo, vec hi) {
+    store(p, lo);
+    store(p + vec_bytes / 2, hi);
+}
 
 // Byte i of the result is table[index[i] & 15], or 0 where index[i] has its
 // top bit set.

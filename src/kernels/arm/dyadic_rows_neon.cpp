@@ -6,23 +6,25 @@
 #include "kernels/simd/dyadic_rows_body.h"
 
 void double_luma_row_neon(const uint8_t* p, int32_t n, uint8_t* out) {
-    double_luma_row_body(p, n, out);
+    double_luma_row_body<double_luma_row_c>(p, n, out);
 }
 
 void half_sample_rows_neon(const uint8_t* const rows[6], int32_t n, int16_t* v) {
-    half_sample_rows_body(rows, n, v);
+    half_sample_rows_body<half_sample_rows_c>(rows, n, v);
 }
 
 void double_luma_sums_neon(const int16_t* v, int32_t n, uint8_t* out) {
-    double_luma_sums_body(v, n, out);
+    double_luma_sums_body<double_luma_sums_c>(v, n, out);
 }
 
 void double_chroma_rows_neon(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out) {
-    double_chroma_rows_body(a, b, n, out);
+    double_chroma_rows_body<double_chroma_rows_c>(a, b, n, out);
 }
 
-void halve_row_neon(const uint8_t* p, int32_t n, int16_t* h) { halve_row_body(p, n, h); }
+void halve_row_neon(const uint8_t* p, int32_t n, int16_t* h) {
+    halve_row_body<halve_row_c>(p, n, h);
+}
 
 void halve_rows_neon(const int16_t* const rows[13], int32_t n, uint8_t* out) {
-    halve_rows_body(rows, n, out);
+    halve_rows_body<halve_rows_c>(rows, n, out);
 }

@@ -1,7 +1,8 @@
-// The dyadic fast path's row kernels written once over the 128-bit
-// vocabulary (src/simd/vec128_*.h), which the including file has included
-// first for its instruction set: 16 columns per step, the tail through the
-// scalar reference.
+// The dyadic fast path's row kernels written once over a vector vocabulary
+// (src/simd/vec*_*.h), which the including file has included first for its
+// instruction set: vec_bytes columns per step (half as many for the kernels
+// on 16-bit sums), the tail through `tail`, the next narrower variant of the
+// same kernel, down to the scalar reference.
 //
 // The 8-bit filters multiply unsigned samples by signed byte taps with
 // mul_add_u8_s8, which adds adjacent products into 16 bits with saturation;
@@ -24,10 +25,11 @@ inline vec half_sample_pairs(vec x01, vec x23, vec x45) {
     return add_s16(s, mul_add_u8_s8(x45, byte_taps(-5, 1)));
 }
 
-inline void double_luma_row_body(const uint8_t* p, int32_t n, uint8_t* out) {
+template <auto tail>
+void double_luma_row_body(const uint8_t* p, int32_t n, uint8_t* out) {
     const vec sixteen = splat_s16(16);
     int32_t c = 0;
-    for (; c + 16 <= n; c += 16) {
+    for (; c + vec_bytes <= n; c += vec_bytes) {
         const vec m2 = load(p + c - 2), m1 = load(p + c - 1), p0 = load(p + c),
                   p1 = load(p + c + 1), p2 = load(p + c + 2), p3 = load(p + c + 3);
         const vec lo = half_sample_pairs(interleave_low_u8(m2, m1), interleave_low_u8(p0, p1),
@@ -38,26 +40,28 @@ inline void double_luma_row_body(const uint8_t* p, int32_t n, uint8_t* out) {
         // saturation of the narrowing then clips to 0.
         const vec odd = narrow_s16_to_u8(shift_right_s16(add_s16(lo, sixteen), 5),
                                          shift_right_s16(add_s16(hi, sixteen), 5));
-        store(out + 2 * c, interleave_low_u8(p0, odd));
-        store(out + 2 * c + 16, interleave_high_u8(p0, odd));
+        store_interleaved_u8(out + 2 * c, p0, odd);
     }
-    double_luma_row_c(p + c, n - c, out + 2 * c);
+    tail(p + c, n - c, out + 2 * c);
 }
 
-inline void half_sample_rows_body(const uint8_t* const rows[6], int32_t n, int16_t* v) {
+template <auto tail>
+void half_sample_rows_body(const uint8_t* const rows[6], int32_t n, int16_t* v) {
     int32_t c = 0;
-    for (; c + 16 <= n; c += 16) {
+    for (; c + vec_bytes <= n; c += vec_bytes) {
         vec r[6];
         for (int t = 0; t < 6; ++t) r[t] = load(rows[t] + c);
-        store(v + c, half_sample_pairs(interleave_low_u8(r[0], r[1]), interleave_low_u8(r[2], r[3]),
-                                       interleave_low_u8(r[4], r[5])));
-        store(v + c + 8,
-              half_sample_pairs(interleave_high_u8(r[0], r[1]), interleave_high_u8(r[2], r[3]),
-                                interleave_high_u8(r[4], r[5])));
+        const vec lo =
+            half_sample_pairs(interleave_low_u8(r[0], r[1]), interleave_low_u8(r[2], r[3]),
+                              interleave_low_u8(r[4], r[5]));
+        const vec hi =
+            half_sample_pairs(interleave_high_u8(r[0], r[1]), interleave_high_u8(r[2], r[3]),
+                              interleave_high_u8(r[4], r[5]));
+        store_halves_s16(v + c, lo, hi);
     }
     const uint8_t* rest[6];
     for (int t = 0; t < 6; ++t) rest[t] = rows[t] + c;
-    half_sample_rows_c(rest, n - c, v + c);
+    tail(rest, n - c, v + c);
 }
 
 // Eight odd outputs of double_luma_sums from v at column c: the pair sums of
@@ -80,22 +84,26 @@ inline vec luma_sums_even(const int16_t* v) {
     return shift_right_s16(add_s16(load(v), splat_s16(16)), 5);
 }
 
-inline void double_luma_sums_body(const int16_t* v, int32_t n, uint8_t* out) {
+template <auto tail>
+void double_luma_sums_body(const int16_t* v, int32_t n, uint8_t* out) {
+    constexpr int32_t half = vec_bytes / 2;
     int32_t c = 0;
-    for (; c + 16 <= n; c += 16) {
-        const vec even = narrow_s16_to_u8(luma_sums_even(v + c), luma_sums_even(v + c + 8));
-        const vec odd = narrow_s16_to_u8(luma_sums_odd(v + c), luma_sums_odd(v + c + 8));
-        store(out + 2 * c, interleave_low_u8(even, odd));
-        store(out + 2 * c + 16, interleave_high_u8(even, odd));
+    for (; c + vec_bytes <= n; c += vec_bytes) {
+        const vec even =
+            narrow_s16_to_u8_in_order(luma_sums_even(v + c), luma_sums_even(v + c + half));
+        const vec odd =
+            narrow_s16_to_u8_in_order(luma_sums_odd(v + c), luma_sums_odd(v + c + half));
+        store_interleaved_u8(out + 2 * c, even, odd);
     }
-    double_luma_sums_c(v + c, n - c, out + 2 * c);
+    tail(v + c, n - c, out + 2 * c);
 }
 
-inline void double_chroma_rows_body(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out) {
+template <auto tail>
+void double_chroma_rows_body(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out) {
     const vec ones = byte_taps(1, 1);
     const vec two = splat_s16(2);
     int32_t c = 0;
-    for (; c + 16 <= n; c += 16) {
+    for (; c + vec_bytes <= n; c += vec_bytes) {
         const vec a0 = load(a + c), a1 = load(a + c + 1), b0 = load(b + c), b1 = load(b + c + 1);
         // average_u8 rounds halves up, as (x + y + 1) >> 1 does.
         const vec even = average_u8(a0, b0);
@@ -105,28 +113,29 @@ inline void double_chroma_rows_body(const uint8_t* a, const uint8_t* b, int32_t 
                                mul_add_u8_s8(interleave_high_u8(b0, b1), ones));
         const vec odd = narrow_s16_to_u8(shift_right_u16(add_s16(lo, two), 2),
                                          shift_right_u16(add_s16(hi, two), 2));
-        store(out + 2 * c, interleave_low_u8(even, odd));
-        store(out + 2 * c + 16, interleave_high_u8(even, odd));
+        store_interleaved_u8(out + 2 * c, even, odd);
     }
-    double_chroma_rows_c(a + c, b + c, n - c, out + 2 * c);
+    tail(a + c, b + c, n - c, out + 2 * c);
 }
 
 // Output j pairs the taps (t, t + 1) on the bytes 2j - 6 + t, so one load
 // per tap pair feeds eight outputs; the tap after the last (2j + 7) weighs
 // 0 and only needs to be readable. Starting from the offset, every partial
-// sum stays within -16384 ... 7076.
-inline void halve_row_body(const uint8_t* p, int32_t n, int16_t* h) {
+// sum stays within -16384 ... 7076. mul_add_u8_s8 works on the adjacent
+// bytes of each 16-bit lane, so the results of one load come out in order.
+template <auto tail>
+void halve_row_body(const uint8_t* p, int32_t n, int16_t* h) {
     const vec taps[7] = {byte_taps(2, 0),  byte_taps(-4, -3), byte_taps(5, 19), byte_taps(26, 19),
                          byte_taps(5, -3), byte_taps(-4, 0),  byte_taps(2, 0)};
     const vec offset = splat_s16(static_cast<int16_t>(halving_sum_offset));
     int32_t j = 0;
-    for (; j + 8 <= n; j += 8) {
+    for (; j + vec_bytes / 2 <= n; j += vec_bytes / 2) {
         const uint8_t* first = p + 2 * j - 6;
         vec sum = offset;
         for (int m = 0; m < 7; ++m) sum = add_s16(sum, mul_add_u8_s8(load(first + 2 * m), taps[m]));
         store(h + j, sum);
     }
-    halve_row_c(p + 2 * j, n - j, h + j);
+    tail(p + 2 * j, n - j, h + j);
 }
 
 // Eight columns of the vertical half-band filter, rounded and shifted to
@@ -154,14 +163,16 @@ inline vec halve_columns(const int16_t* const rows[13], int32_t c) {
     return narrow_s32_to_s16(shift_right_s32(lo, 12), shift_right_s32(hi, 12));
 }
 
-inline void halve_rows_body(const int16_t* const rows[13], int32_t n, uint8_t* out) {
+template <auto tail>
+void halve_rows_body(const int16_t* const rows[13], int32_t n, uint8_t* out) {
     int32_t c = 0;
-    for (; c + 16 <= n; c += 16) {
-        store(out + c, narrow_s16_to_u8(halve_columns(rows, c), halve_columns(rows, c + 8)));
+    for (; c + vec_bytes <= n; c += vec_bytes) {
+        store(out + c, narrow_s16_to_u8_in_order(halve_columns(rows, c),
+                                                 halve_columns(rows, c + vec_bytes / 2)));
     }
     const int16_t* rest[13];
     for (int t = 0; t < 13; ++t) rest[t] = rows[t] + c;
-    halve_rows_c(rest, n - c, out + c);
+    tail(rest, n - c, out + c);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The enlarger's row kernels written once over the 128-bit vocabulary
-// (src/simd/vec128_*.h), which the including file has included first for its
-// instruction set: one group of 8 outputs per step horizontally, 16 samples
-// per step vertically, tails through the scalar references.
+// The enlarger's row kernels written once over a vector vocabulary
+// (src/simd/vec*_*.h), which the including file has included first for its
+// instruction set: one group of 8 outputs per step horizontally (128-bit
+// vocabularies only), vec_bytes samples per step vertically. A vertical
+// body's tail goes to `tail`, the next narrower variant of the same kernel,
+// down to the scalar reference.
 //
 // Exactness: mul_add_u8_s8 never saturates because the taps of an output sum
 // to at most 127 in absolute value (127 * 255 < 32767); the 16-bit additions
@@ -31,6 +33,8 @@ inline vec up_vertical_eight2(vec a, vec b, vec t01) {
     return narrow_s32_to_s16(shift_right_s32(low, 10), shift_right_s32(high, 10));
 }
 
+// The horizontal bodies take one 16-byte window per group: 128-bit
+// vocabularies only.
 inline void up_h_luma_body(const uint8_t* row, const up_h_table& table, int16_t bias,
                            int16_t* out) {
     const vec b = splat_s16(bias);
@@ -56,41 +60,51 @@ inline void up_h_chroma_body(const uint8_t* row, const up_h_table& table, int16_
     }
 }
 
-inline void up_v_luma_body(const int16_t* r0, const int16_t* r1, const int16_t* r2,
-                           const int16_t* r3, const int16_t* taps, uint8_t* out, int32_t count) {
+template <auto tail>
+void up_v_luma_body(const int16_t* r0, const int16_t* r1, const int16_t* r2, const int16_t* r3,
+                    const int16_t* taps, uint8_t* out, int32_t count) {
     const vec t01 = word_taps(taps[0], taps[1]);
     const vec t23 = word_taps(taps[2], taps[3]);
+    constexpr int32_t half = vec_bytes / 2;
     int32_t c = 0;
-    for (; c + 16 <= count; c += 16) {
-        const vec x =
-            up_vertical_eight(load(r0 + c), load(r1 + c), load(r2 + c), load(r3 + c), t01, t23);
-        const vec y = up_vertical_eight(load(r0 + c + 8), load(r1 + c + 8), load(r2 + c + 8),
-                                        load(r3 + c + 8), t01, t23);
-        store(out + c, narrow_s16_to_u8(x, y));
+    for (; c + vec_bytes <= count; c += vec_bytes) {
+        const vec x = up_vertical_eight(load_shared(r0 + c), load_shared(r1 + c),
+                                        load_shared(r2 + c), load_shared(r3 + c), t01, t23);
+        const vec y =
+            up_vertical_eight(load_shared(r0 + c + half), load_shared(r1 + c + half),
+                              load_shared(r2 + c + half), load_shared(r3 + c + half), t01, t23);
+        store(out + c, narrow_s16_to_u8_in_order(x, y));
     }
-    up_v_luma_c(r0 + c, r1 + c, r2 + c, r3 + c, taps, out + c, count - c);
+    tail(r0 + c, r1 + c, r2 + c, r3 + c, taps, out + c, count - c);
 }
 
-inline void up_v_chroma_body(const int16_t* r0, const int16_t* r1, const int16_t* taps,
-                             uint8_t* out, int32_t count) {
+template <auto tail>
+void up_v_chroma_body(const int16_t* r0, const int16_t* r1, const int16_t* taps, uint8_t* out,
+                      int32_t count) {
     const vec t01 = word_taps(taps[0], taps[1]);
+    constexpr int32_t half = vec_bytes / 2;
     int32_t c = 0;
-    for (; c + 16 <= count; c += 16) {
-        const vec x = up_vertical_eight2(load(r0 + c), load(r1 + c), t01);
-        const vec y = up_vertical_eight2(load(r0 + c + 8), load(r1 + c + 8), t01);
-        store(out + c, narrow_s16_to_u8(x, y));
+    for (; c + vec_bytes <= count; c += vec_bytes) {
+        const vec x = up_vertical_eight2(load_shared(r0 + c), load_shared(r1 + c), t01);
+        const vec y =
+            up_vertical_eight2(load_shared(r0 + c + half), load_shared(r1 + c + half), t01);
+        store(out + c, narrow_s16_to_u8_in_order(x, y));
     }
-    up_v_chroma_c(r0 + c, r1 + c, taps, out + c, count - c);
+    tail(r0 + c, r1 + c, taps, out + c, count - c);
 }
 
-inline void up_mid_luma_body(const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d,
-                             uint8_t* out, int32_t count) {
+// The in-block interleaves and the in-block narrowing cancel out: the bytes
+// come out in order.
+template <auto tail>
+void up_mid_luma_body(const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d,
+                      uint8_t* out, int32_t count) {
     // Byte pairs (inner, outer) times (19, -3): 19 * inner - 3 * outer.
     const vec taps = byte_taps(19, -3);
     const vec round = splat_s16(16);
     int32_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const vec va = load(a + i), vb = load(b + i), vc = load(c + i), vd = load(d + i);
+    for (; i + vec_bytes <= count; i += vec_bytes) {
+        const vec va = load_shared(a + i), vb = load_shared(b + i), vc = load_shared(c + i),
+                  vd = load_shared(d + i);
         const vec low = add_s16(mul_add_u8_s8(interleave_low_u8(vb, va), taps),
                                 mul_add_u8_s8(interleave_low_u8(vc, vd), taps));
         const vec high = add_s16(mul_add_u8_s8(interleave_high_u8(vb, va), taps),
@@ -98,13 +112,16 @@ inline void up_mid_luma_body(const uint8_t* a, const uint8_t* b, const uint8_t* 
         store(out + i, narrow_s16_to_u8(shift_right_s16(add_s16(low, round), 5),
                                         shift_right_s16(add_s16(high, round), 5)));
     }
-    up_mid_luma_c(a + i, b + i, c + i, d + i, out + i, count - i);
+    tail(a + i, b + i, c + i, d + i, out + i, count - i);
 }
 
-inline void up_mid_chroma_body(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
+template <auto tail>
+void up_mid_chroma_body(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
     int32_t i = 0;
-    for (; i + 16 <= count; i += 16) store(out + i, average_u8(load(a + i), load(b + i)));
-    up_mid_chroma_c(a + i, b + i, out + i, count - i);
+    for (; i + vec_bytes <= count; i += vec_bytes) {
+        store(out + i, average_u8(load(a + i), load(b + i)));
+    }
+    tail(a + i, b + i, out + i, count - i);
 }
 
 }  // namespace
