@@ -1,16 +1,17 @@
-// NEON row kernels of the any-ratio enlargers: the shared bodies (simd/tap_rows_body.h) on the
-// NEON vocabulary.
+// NEON row kernels of the any-ratio enlargers: the shared bodies (simd/tap_columns_body.h,
+// simd/tap_rows_body.h) on the NEON vocabulary.
 #include "simd/vec128_neon.h"
 // The bodies after the vocabulary they are written in.
 #include "kernels/arm/tap_rows_arm.h"
+#include "kernels/simd/tap_columns_body.h"
 #include "kernels/simd/tap_rows_body.h"
 
 void lanczos_rows_neon(const uint8_t* const rows[6], const int16_t w[6], int32_t n, uint8_t* out) {
-    lanczos_rows_body(rows, w, n, out);
+    lanczos_rows_body<lanczos_rows_c>(rows, w, n, out);
 }
 
 void sixtap_rows_neon(const uint8_t* const rows[6], const int16_t w[6], int32_t n, int16_t* out) {
-    sixtap_rows_body(rows, w, n, out);
+    sixtap_rows_body<sixtap_rows_c>(rows, w, n, out);
 }
 
 void lanczos_row_neon(const uint8_t* p, const tap_plan& plan, uint8_t* out) {

@@ -1,85 +1,30 @@
-// AVX2 row kernels of the enlargers: 32 columns or outputs per step, then
-// one step of 16 (the column passes hand it to the SSE4.1 variant), the tail
-// through the scalar reference. The arithmetic is that of the SSE4.1
-// variants (tap_rows_sse41.cpp); the unpack and pack instructions work
-// within each 128-bit half, and each kernel restores the order before it
-// stores, as noted.
-#include <immintrin.h>
-
+// AVX2 row kernels of the enlargers. The column passes are the shared
+// bodies (simd/tap_columns_body.h) on the AVX2 vocabulary, 32 columns per
+// step, the rest through the SSE4.1 variants. The row passes are written
+// for 256-bit registers: 32 outputs per step, two blocks of four outputs per
+// register, the tail through the scalar reference; the arithmetic is that of
+// the shared row bodies (simd/tap_rows_body.h), and the shuffle and narrowing
+// instructions work within each 128-bit half, which each kernel puts back in
+// order before it stores, as noted.
 #include <cstddef>
 
+#include "simd/vec256_avx2.h"
+// The bodies after the vocabulary they are written in.
+#include "kernels/simd/tap_columns_body.h"
 #include "kernels/tap_rows.h"
 #include "kernels/x86/tap_rows_x86.h"
 
-namespace {
-
-__m256i load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
-__m128i load_half(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-void store(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-
-__m256i word_pair(int16_t first, int16_t second) {
-    return _mm256_set1_epi32(
-        static_cast<int32_t>(static_cast<uint16_t>(first) |
-                             (static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16)));
-}
-
-__m256i byte_pair(int16_t first, int16_t second) {
-    return _mm256_set1_epi16(static_cast<int16_t>((first & 0xff) | ((second & 0xff) << 8)));
-}
-
-// Sixteen columns of the Lanczos-3 column pass, shifted and packed to 16
-// bits in column order: the 16-bit unpacks give columns 0-3 | 8-11 and
-// 4-7 | 12-15, which the pack of the two restores.
-__m256i lanczos_columns(const uint8_t* const rows[6], const __m256i taps[3], int32_t c) {
-    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
-    for (int p = 0; p < 3; ++p) {
-        const __m256i a = _mm256_cvtepu8_epi16(load_half(rows[2 * p] + c));
-        const __m256i b = _mm256_cvtepu8_epi16(load_half(rows[2 * p + 1] + c));
-        lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), taps[p]));
-        hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), taps[p]));
-    }
-    return _mm256_packs_epi32(_mm256_srai_epi32(lo, 12), _mm256_srai_epi32(hi, 12));
-}
-
-}  // namespace
-
 void lanczos_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t n, uint8_t* out) {
-    const __m256i taps[3] = {word_pair(w[0], w[1]), word_pair(w[2], w[3]), word_pair(w[4], w[5])};
-    int32_t c = 0;
-    for (; c + 32 <= n; c += 32) {
-        // The pack interleaves the halves: columns 0-7, 16-23, 8-15, 24-31.
-        const __m256i packed = _mm256_packus_epi16(lanczos_columns(rows, taps, c),
-                                                   lanczos_columns(rows, taps, c + 16));
-        store(out + c, _mm256_permute4x64_epi64(packed, 0xd8));
-    }
-    const uint8_t* rest[6];
-    for (int t = 0; t < 6; ++t) rest[t] = rows[t] + c;
-    lanczos_rows_sse41(rest, w, n - c, out + c);
+    lanczos_rows_body<lanczos_rows_sse41>(rows, w, n, out);
 }
 
 void sixtap_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t n, int16_t* out) {
-    const __m256i taps[3] = {byte_pair(w[0], w[1]), byte_pair(w[2], w[3]), byte_pair(w[4], w[5])};
-    const __m256i one = _mm256_set1_epi16(1);
-    int32_t c = 0;
-    for (; c + 32 <= n; c += 32) {
-        __m256i lo = one, hi = one;
-        for (int p = 0; p < 3; ++p) {
-            const __m256i x = load(rows[2 * p] + c), y = load(rows[2 * p + 1] + c);
-            lo = _mm256_add_epi16(lo, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(x, y), taps[p]));
-            hi = _mm256_add_epi16(hi, _mm256_maddubs_epi16(_mm256_unpackhi_epi8(x, y), taps[p]));
-        }
-        // Columns 0-7 | 16-23 and 8-15 | 24-31.
-        lo = _mm256_srai_epi16(lo, 1);
-        hi = _mm256_srai_epi16(hi, 1);
-        store(out + c, _mm256_permute2x128_si256(lo, hi, 0x20));
-        store(out + c + 16, _mm256_permute2x128_si256(lo, hi, 0x31));
-    }
-    const uint8_t* rest[6];
-    for (int t = 0; t < 6; ++t) rest[t] = rows[t] + c;
-    sixtap_rows_sse41(rest, w, n - c, out + c);
+    sixtap_rows_body<sixtap_rows_sse41>(rows, w, n, out);
 }
 
 namespace {
+
+__m128i load_half(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 
 // The plan's block layout in locals: the stores to the output bytes could
 // alias the plan itself as far as the compiler knows, which would make it

@@ -1,8 +1,10 @@
-// The strip-wise reduction's row kernels written once over the 128-bit
+// The strip-wise reduction's row kernels written once over a 128-bit vector
 // vocabulary (src/simd/vec128_*.h), which the including file has included
 // first for its instruction set: 16 columns or 4 to 16 outputs per step,
-// tails through the scalar references. The arithmetic is that of the AVX2
-// variants (down_kernels_avx2.cpp) on 128-bit registers.
+// tails through the scalar references. The AVX2 variants
+// (down_kernels_avx2.cpp) are written for 256-bit registers: the column sums
+// keep fixed tap counts in registers and the row kernels serve held-shape
+// runs, with the arithmetic of these bodies.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +58,7 @@ inline void down_column_sums_body(const uint8_t* const* rows, const int8_t* taps
         vec low = start;
         vec high = start;
         down_column_block(rows, weights, pairs, c, low, high);
-        store(out + c, low);
-        store(out + c + 8, high);
+        store_halves_s16(out + c, low, high);
     }
     down_column_tail(rows, pairs, c, count, out,
                      [&](const uint8_t* const* r, int32_t n, int16_t* o) {
