@@ -9,22 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/simd/tap_block_layout.h"
 #include "kernels/tap_rows.h"
 
 namespace {
-
-// The plan's block layout in locals, so the loops read no plan fields.
-struct block_layout {
-    const int32_t* base;
-    const uint8_t* pattern;
-    const int16_t* pair_weight[3];
-};
-
-inline block_layout layout_of(const tap_plan& plan) {
-    const int16_t* w = plan.pair_weight;
-    const ptrdiff_t pair_stride = ptrdiff_t{plan.blocks} * 8;
-    return {plan.base, plan.pattern, {w, w + pair_stride, w + 2 * pair_stride}};
-}
 
 // The sums of the four outputs of block b: for each tap pair, 16 bytes at
 // the block's base + 2p, shuffled into the outputs' sample pairs and

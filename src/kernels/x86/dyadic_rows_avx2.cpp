@@ -1,8 +1,9 @@
 // AVX2 row kernels of the dyadic fast path: the shared bodies
 // (simd/dyadic_rows_body.h) on the AVX2 vocabulary, 32 columns per step, the
 // rest through the SSE4.1 variants. double_luma_sums is written for 256-bit
-// registers: it takes 16 columns per step and interleaves the even and odd
-// outputs within each 128-bit lane with one shuffle.
+// registers: it takes 16 columns per step (the body's luma_sums_odd) and
+// interleaves the even and odd outputs within each 128-bit lane with one
+// shuffle.
 #include "simd/vec256_avx2.h"
 // The bodies after the vocabulary they are written in.
 #include "kernels/dyadic_rows.h"
@@ -17,26 +18,6 @@ void half_sample_rows_avx2(const uint8_t* const rows[6], int32_t n, int16_t* v) 
     half_sample_rows_body<half_sample_rows_sse41>(rows, n, v);
 }
 
-namespace {
-
-// Sixteen odd outputs of double_luma_sums, in column order: the 16-bit
-// interleaves give columns 0-3 | 8-11 and 4-7 | 12-15, which the narrowing
-// of the two restores (see luma_sums_odd in the shared body).
-__m256i luma_sums_odd_sixteen(const int16_t* v) {
-    const __m256i a = _mm256_add_epi16(load(v), load(v + 1));
-    const __m256i b = _mm256_add_epi16(load(v - 1), load(v + 2));
-    const __m256i e = _mm256_add_epi16(load(v - 2), load(v + 3));
-    const __m256i half = _mm256_set1_epi16(512);
-    const __m256i ab = word_taps(20, -5), one = word_taps(1, 1);
-    const __m256i lo = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), ab),
-                                        _mm256_madd_epi16(_mm256_unpacklo_epi16(e, half), one));
-    const __m256i hi = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), ab),
-                                        _mm256_madd_epi16(_mm256_unpackhi_epi16(e, half), one));
-    return _mm256_packs_epi32(_mm256_srai_epi32(lo, 10), _mm256_srai_epi32(hi, 10));
-}
-
-}  // namespace
-
 void double_luma_sums_avx2(const int16_t* v, int32_t n, uint8_t* out) {
     // After the pack each half holds 8 even then 8 odd samples of its
     // columns; the shuffle interleaves them within the half.
@@ -47,7 +28,7 @@ void double_luma_sums_avx2(const int16_t* v, int32_t n, uint8_t* out) {
     int32_t c = 0;
     for (; c + 16 <= n; c += 16) {
         const __m256i even = _mm256_srai_epi16(_mm256_add_epi16(load(v + c), sixteen), 5);
-        const __m256i packed = _mm256_packus_epi16(even, luma_sums_odd_sixteen(v + c));
+        const __m256i packed = _mm256_packus_epi16(even, luma_sums_odd(v + c));
         store(out + 2 * c, _mm256_shuffle_epi8(packed, interleave));
     }
     double_luma_sums_sse41(v + c, n - c, out + 2 * c);

@@ -10,6 +10,7 @@
 
 #include "simd/vec256_avx2.h"
 // The bodies after the vocabulary they are written in.
+#include "kernels/simd/tap_block_layout.h"
 #include "kernels/simd/tap_columns_body.h"
 #include "kernels/tap_rows.h"
 #include "kernels/x86/tap_rows_x86.h"
@@ -25,21 +26,6 @@ void sixtap_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t 
 namespace {
 
 __m128i load_half(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-
-// The plan's block layout in locals: the stores to the output bytes could
-// alias the plan itself as far as the compiler knows, which would make it
-// reload every pointer after each store.
-struct block_layout {
-    const int32_t* base;
-    const uint8_t* pattern;
-    const int16_t* pair_weight[3];
-};
-
-block_layout layout_of(const tap_plan& plan) {
-    const int16_t* w = plan.pair_weight;
-    const ptrdiff_t pair_stride = ptrdiff_t{plan.blocks} * 8;
-    return {plan.base, plan.pattern, {w, w + pair_stride, w + 2 * pair_stride}};
-}
 
 // The sums of blocks b (low half) and b + 1 (high half): their patterns and
 // pair weights lie next to each other in the plan, their windows do not.
