@@ -86,10 +86,3 @@ void fill_beyond_picture_grey(const plane_set& planes, int32_t width, int32_t he
         }
     }
 }
-
-void copy_planes(const plane_set& from, const plane_set& to) {
-    for (int i = 0; i < 3; ++i) {
-        const size_t bytes = static_cast<size_t>(from.plane[i].stride) * from.plane[i].rows;
-        std::memcpy(to.plane[i].data, from.plane[i].data, bytes);
-    }
-}

@@ -46,5 +46,3 @@ void fill_beyond_picture(const plane_set& planes, int32_t width, int32_t height,
 
 // Fills the rest of every plane with grey (128) instead.
 void fill_beyond_picture_grey(const plane_set& planes, int32_t width, int32_t height);
-
-void copy_planes(const plane_set& from, const plane_set& to);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <thread>
@@ -31,12 +32,33 @@ int default_threads() {
     return n == 0 ? 1 : static_cast<int>(std::min(n, 256u));
 }
 
-void fill_input(const resample_plan& plan, const plane_set& planes) {
-    if (plan.pad_with_grey)
-        fill_beyond_picture_grey(planes, plan.input.width, plan.input.height);
-    else
-        fill_beyond_picture(planes, plan.input.width, plan.input.height,
-                            plan.fields.input_interlaced);
+// What the --stats line shows of where the time went: each step's time per
+// input frame, summed over the workers (so with several workers the steps
+// add up to more than the wall time).
+void print_stats(const stream_source& source, int64_t frames_written, double seconds,
+                 const pipeline_times& t) {
+    const double frames = static_cast<double>(source.frames_read);
+    const double per = frames > 0 ? 1000.0 / frames : 0.0;
+    std::fprintf(stderr,
+                 "yuvresample: stats: %lld frames in, %lld frames out, %.3f ms per input "
+                 "frame, %.1f input frames per second\n",
+                 static_cast<long long>(source.frames_read), static_cast<long long>(frames_written),
+                 seconds * per, seconds > 0 ? frames / seconds : 0.0);
+    std::fprintf(stderr,
+                 "yuvresample: stats: %d worker thread%s; per input frame: reading %.3f ms, "
+                 "resampling %.3f ms, writing %.3f ms, waiting for a turn %.3f ms\n",
+                 t.workers, t.workers == 1 ? "" : "s", t.reading * per, t.resampling * per,
+                 t.writing * per, t.waiting * per);
+}
+
+// The picture of one frame from one set of planes into another.
+void copy_picture(const plane_set& from, const plane_set& to, int32_t width, int32_t height) {
+    for (int i = 0; i < 3; ++i) {
+        const int32_t w = i == 0 ? width : chroma_extent(width);
+        const int32_t h = i == 0 ? height : chroma_extent(height);
+        for (int32_t r = 0; r < h; ++r)
+            std::memcpy(to.plane[i].row(r), from.plane[i].row(r), static_cast<size_t>(w));
+    }
 }
 
 void run(const tool_options& o, output_stream& out, progress_meter& meter) {
@@ -55,6 +77,8 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     open_output(o.output_path, out);
     const frame_layout out_layout{o.y4m_output, plan.output.width, plan.output.height};
     if (o.y4m_output) {
+        // Queued: it reaches the file with the first frame, or at the end of
+        // a stream without frames, never alone when the run fails.
         y4m_stream_header header;
         y4m_header_for(plan.output, header);
         const std::string line = format_y4m_stream_header(header);
@@ -72,17 +96,13 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
 
     int64_t frames_written = 0;
     pipeline_io io;
-    io.read = [&](frame_job& job) {
-        job.first_frame = source.frames_read + 1;
-        const plane_set first = primary_planes(job.buffers);
+    io.read = [&](frame_resampler& resampler) {
+        const plane_set first = resampler_source(resampler, 0);
         if (!read_source_frame(source, first)) return false;
-        fill_input(plan, first);
         if (fields.frames_in == 2) {
-            const plane_set second = secondary_planes(job.buffers);
-            if (read_source_frame(source, second)) {
-                fill_input(plan, second);
-            } else {
-                copy_planes(first, second);
+            const plane_set second = resampler_source(resampler, 1);
+            if (!read_source_frame(source, second)) {
+                copy_picture(first, second, plan.input.width, plan.input.height);
                 if (!o.quiet)
                     std::fprintf(stderr,
                                  "yuvresample: %s: odd number of frames; the last frame makes "
@@ -92,11 +112,9 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
         }
         return true;
     };
-    io.write = [&](frame_job& job) {
-        write_frame(out, out_layout, primary_planes(job.buffers));
-        ++frames_written;
-        if (fields.frames_out == 2) {
-            write_frame(out, out_layout, secondary_planes(job.buffers));
+    io.write = [&](const plane_set* frames) {
+        for (int i = 0; i < fields.frames_out; ++i) {
+            write_frame(out, out_layout, frames[i]);
             ++frames_written;
         }
         update_progress(meter, frames_written);
@@ -104,21 +122,14 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     pipeline_setup setup;
     setup.plan = &plan;
     setup.input_name = source.name;
+    setup.fixed_threads = o.threads > 0;
     setup.threads = o.threads > 0 ? o.threads : default_threads();
-    run_pipeline(setup, io);
+    setup.quiet = o.quiet;
+    pipeline_times times;
+    run_pipeline(setup, io, &times);
     finish_output(out);
     finish_progress(meter, frames_written);
-
-    if (o.stats) {
-        const double seconds = elapsed_seconds(meter);
-        const double frames = static_cast<double>(source.frames_read);
-        std::fprintf(
-            stderr,
-            "yuvresample: stats: %lld frames in, %lld frames out, %.3f ms per input "
-            "frame, %.1f input frames per second\n",
-            static_cast<long long>(source.frames_read), static_cast<long long>(frames_written),
-            frames > 0 ? 1000.0 * seconds / frames : 0.0, seconds > 0 ? frames / seconds : 0.0);
-    }
+    if (o.stats) print_stats(source, frames_written, elapsed_seconds(meter), times);
 }
 
 }  // namespace
@@ -148,17 +159,22 @@ int main(int argc, char** argv) {
         run(options, out, meter);
         return 0;
     } catch (const tool_failure& failure) {
-        // Everything written so far reaches the output before the message.
-        if (out.file != nullptr) {
-            try {
-                finish_output(out);
-            } catch (const tool_failure&) {
-            }
+        // Everything written so far reaches the output before the message;
+        // a header with no frame after it would look like a complete stream.
+        if (out.written == 0) out.pending.clear();
+        try {
+            finish_output(out);
+        } catch (const tool_failure&) {
         }
         if (meter.shown) std::fputc('\n', stderr);
         report(failure);
         return failure.exit_code;
     } catch (const std::bad_alloc&) {
+        if (out.written == 0) out.pending.clear();
+        try {
+            finish_output(out);
+        } catch (const tool_failure&) {
+        }
         if (meter.shown) std::fputc('\n', stderr);
         std::fputs("yuvresample: out of memory\n", stderr);
         return exit_failed;
