@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <shared_mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -58,6 +59,12 @@ struct shared_state {
     step_times total;     // every job, for the report
     step_times measured;  // jobs after each worker's first, whose buffers were fresh
 
+    // Calls into the library, which allocates its work set for each call.
+    // They run side by side (shared) until one runs out of memory among
+    // others; from then on one at a time (exclusive).
+    std::shared_mutex call_mutex;
+    std::atomic<bool> serial_calls{false};
+
     shared_state(const pipeline_setup& s, const pipeline_io& i) : setup(s), io(i) {}
 };
 
@@ -87,6 +94,35 @@ std::exception_ptr resample_failure(const shared_state& state, int64_t job,
 }
 
 void start_worker(shared_state& state);
+
+resampler_status call_resampler(shared_state& state, frame_resampler& resampler,
+                                plane_set* results, std::string& error) {
+    if (state.serial_calls) {
+        std::unique_lock<std::shared_mutex> lock(state.call_mutex);
+        return resample_frames(resampler, results, error);
+    }
+    std::shared_lock<std::shared_mutex> lock(state.call_mutex);
+    return resample_frames(resampler, results, error);
+}
+
+// Out of memory while other workers (or one being started) may be inside
+// calls: every worker made sure at its start that its buffers and one work
+// set fit, so one call at a time fits. Calls run one at a time from now on,
+// and no more workers start.
+resampler_status retry_one_at_a_time(shared_state& state, frame_resampler& resampler,
+                                     plane_set* results, std::string& error) {
+    {
+        std::lock_guard<std::mutex> lock(state.pool_mutex);
+        state.growth_stopped = true;
+        if (state.running > 1 && !state.serial_calls.exchange(true))
+            note(state, "out of memory for " + std::to_string(state.running) +
+                            " worker threads resampling at once; continuing one frame at a "
+                            "time (fewer threads with -j need less memory)");
+    }
+    error.clear();
+    std::unique_lock<std::shared_mutex> lock(state.call_mutex);
+    return resample_frames(resampler, results, error);
+}
 
 // Another worker helps while the steps a frame takes, spread over the
 // workers, are longer than the reading or the writing alone, which happen
@@ -140,7 +176,9 @@ void run_jobs(shared_state& state, frame_resampler& resampler) {
         start = clock_type::now();
         plane_set results[2];
         std::string error;
-        const resampler_status status = resample_frames(resampler, results, error);
+        resampler_status status = call_resampler(state, resampler, results, error);
+        if (status == resampler_status::no_memory)
+            status = retry_one_at_a_time(state, resampler, results, error);
         t.resampling = seconds_since(start);
 
         start = clock_type::now();
@@ -173,7 +211,12 @@ void run_jobs(shared_state& state, frame_resampler& resampler) {
 void run_extra_worker(shared_state& state) {
     resampler_owner resampler;
     std::string error;
-    const resampler_status status = make_resampler(*state.setup.plan, resampler, error);
+    resampler_status status;
+    {
+        // A worker's buffers are taken while no call runs one at a time.
+        std::shared_lock<std::shared_mutex> lock(state.call_mutex);
+        status = make_resampler(*state.setup.plan, resampler, error);
+    }
     if (status == resampler_status::ok) run_jobs(state, *resampler);
     std::lock_guard<std::mutex> lock(state.pool_mutex);
     if (status != resampler_status::ok) {
@@ -233,12 +276,7 @@ int64_t run_pipeline(const pipeline_setup& setup, const pipeline_io& io, pipelin
     resampler_owner first;
     std::string error;
     const resampler_status status = make_resampler(plan, first, error);
-    if (status == resampler_status::no_memory)
-        fail_input("out of memory for the buffers of one worker thread (" +
-                   megabytes(resampler_bytes(plan)) + " MB for " +
-                   std::to_string(plan.input.width) + "x" + std::to_string(plan.input.height) +
-                   " -> " + std::to_string(plan.output.width) + "x" +
-                   std::to_string(plan.output.height) + ")");
+    if (status == resampler_status::no_memory) fail_input(worker_memory_message(plan));
     if (status != resampler_status::ok) fail_input(error);
 
     shared_state state(setup, io);

@@ -1,5 +1,6 @@
 #include "frame_resampler.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "library_context.h"
@@ -28,13 +29,24 @@ void fill_input(const resample_plan& plan, const plane_set& planes) {
                             plan.fields.input_interlaced);
 }
 
+// The library's work set: about four bytes per sample of the larger picture.
+int64_t work_set_bytes(const resample_plan& plan) {
+    return 4 * int64_t{plan.buffer_width} * plan.buffer_height;
+}
+
 }  // namespace
 
 int64_t resampler_bytes(const resample_plan& plan) {
-    // The library's work set is about four bytes per sample of the larger
-    // picture.
     return picture_buffer_bytes(plan.buffer_width, plan.buffer_height, two_buffers(plan)) +
-           4 * int64_t{plan.buffer_width} * plan.buffer_height;
+           work_set_bytes(plan);
+}
+
+std::string worker_memory_message(const resample_plan& plan) {
+    const int64_t mb = (resampler_bytes(plan) + (1 << 20) - 1) >> 20;
+    return "out of memory for the buffers of one worker thread (" + std::to_string(mb) +
+           " MB for " + std::to_string(plan.input.width) + "x" +
+           std::to_string(plan.input.height) + " -> " + std::to_string(plan.output.width) + "x" +
+           std::to_string(plan.output.height) + ")";
 }
 
 resampler_status make_resampler(const resample_plan& plan, resampler_owner& resampler,
@@ -45,6 +57,11 @@ resampler_status make_resampler(const resample_plan& plan, resampler_owner& resa
         r->ctx = make_context(plan.library, error);
         if (!r->ctx) return resampler_status::refused;
         r->buffers = make_picture_buffers(plan.buffer_width, plan.buffer_height, two_buffers(plan));
+        // The library allocates its work set in each call: a worker starts
+        // only while there is room for that as well.
+        void* volatile work_set = std::malloc(static_cast<size_t>(work_set_bytes(plan)));
+        if (work_set == nullptr) throw std::bad_alloc();
+        std::free(work_set);
         resampler = std::move(r);
         return resampler_status::ok;
     } catch (const std::bad_alloc&) {

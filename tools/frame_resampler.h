@@ -28,6 +28,9 @@ resampler_status make_resampler(const resample_plan& plan, resampler_owner& resa
 // messages.
 int64_t resampler_bytes(const resample_plan& plan);
 
+// "out of memory for the buffers of one worker thread (N MB for A -> B)".
+std::string worker_memory_message(const resample_plan& plan);
+
 // Where source frame `index` (0, or 1 for the two-frame modes) goes: the
 // picture at the top-left of the planes.
 plane_set resampler_source(frame_resampler& resampler, int index);

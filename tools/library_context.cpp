@@ -1,6 +1,9 @@
 #include "library_context.h"
 
 #include <cstring>
+#include <new>
+
+#include "frame_resampler.h"
 
 #include "tool_failure.h"
 
@@ -55,15 +58,20 @@ call_result probe_library(const resample_plan& plan) {
     std::string error;
     context_owner ctx = make_context(s, error);
     if (!ctx) fail_usage(error + " for " + what);
-    picture_buffers buffers =
-        make_picture_buffers(plan.buffer_width, plan.buffer_height,
-                             plan.fields.frames_in == 2 || plan.fields.frames_out == 2);
-    for (int i = 0; i < 3; ++i) {
-        std::memset(buffers.primary[i].data(), 128, buffers.primary[i].size());
-        if (!buffers.secondary[i].empty())
-            std::memset(buffers.secondary[i].data(), 128, buffers.secondary[i].size());
+    call_result r;
+    try {
+        picture_buffers buffers =
+            make_picture_buffers(plan.buffer_width, plan.buffer_height,
+                                 plan.fields.frames_in == 2 || plan.fields.frames_out == 2);
+        for (int i = 0; i < 3; ++i) {
+            std::memset(buffers.primary[i].data(), 128, buffers.primary[i].size());
+            if (!buffers.secondary[i].empty())
+                std::memset(buffers.secondary[i].data(), 128, buffers.secondary[i].size());
+        }
+        r = resample_picture(ctx.get(), buffers);
+    } catch (const std::bad_alloc&) {
+        fail_input(worker_memory_message(plan));
     }
-    const call_result r = resample_picture(ctx.get(), buffers);
     if (r.code != 0)
         fail_input("the library cannot resample " + what + " (dsp_resample returned " +
                    std::to_string(r.code) + ")");

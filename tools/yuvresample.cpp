@@ -1,6 +1,9 @@
 // yuvresample: resamples Y4M and raw planar 4:2:0 8-bit streams with the
 // dsp_resample library.
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -135,6 +138,12 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Worker threads allocate their large buffers once (those are mapped on
+    // their own); an arena per thread would only reserve address space,
+    // which runs out first under a memory limit.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     // A closed pipe shows up as a write error with EPIPE, reported like any
     // other, instead of killing the process silently.
     std::signal(SIGPIPE, SIG_IGN);
