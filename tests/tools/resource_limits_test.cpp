@@ -4,6 +4,7 @@
 // written. The limits are set with ulimit in the shell that runs the tool.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,7 @@ TEST_F(ResourceLimits, MemoryForFewerWorkersThanAskedRunsWithThose) {
 // empty stream.
 TEST_F(ResourceLimits, NoMemoryForOneWorkerSaysWhatRanOut) {
     const std::string out = scratch_path("out.y4m");
+    std::remove(out.c_str());
     const run_result r = run_limited("ulimit -v 200000", "-s 8192x8192 " + in + " " + out);
     EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
     EXPECT_NE(r.stderr_text.find("yuvresample: out of memory for the buffers of one worker thread ("),
@@ -101,7 +103,7 @@ TEST_F(ResourceLimits, NoMemoryForOneWorkerSaysWhatRanOut) {
         << r.stderr_text;
     EXPECT_NE(r.stderr_text.find("MB for 320x180 -> 8192x8192)"), std::string::npos)
         << r.stderr_text;
-    EXPECT_EQ(read_file(out), "");
+    EXPECT_TRUE(read_file(out).empty());
 }
 
 // The same for any failure before the first frame is written.
@@ -110,10 +112,11 @@ TEST(NoFrameWritten, LeavesNoStreamHeader) {
     stream.resize(stream.size() - 10);
     const std::string in = scratch_path("in.y4m"), out = scratch_path("out.y4m");
     write_file(in, stream);
+    std::remove(out.c_str());
     const run_result r = run_tool("-q -s 32x24 " + in + " " + out);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.stderr_text.find("frame 1 is truncated"), std::string::npos) << r.stderr_text;
-    EXPECT_EQ(read_file(out), "");
+    EXPECT_TRUE(read_file(out).empty());
 }
 
 }  // namespace
