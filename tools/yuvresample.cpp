@@ -16,7 +16,7 @@
 #include "cli_options.h"
 #include "frame_io.h"
 #include "frame_pipeline.h"
-#include "library_context.h"
+#include "frame_resampler.h"
 #include "progress.h"
 #include "resample_plan.h"
 #include "stream_source.h"
@@ -68,12 +68,12 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     stream_source source;
     open_source(o, source);
     resample_plan plan = make_plan(o, source.format);
-    const call_result probe = probe_library(plan);
-    if (o.keep_aligned) {
-        // The library stores only what lies inside the buffers.
-        plan.output.width = std::min(probe.reported_width, plan.buffer_width);
-        plan.output.height = std::min(probe.reported_height, plan.buffer_height);
-    }
+    plan_host_calls(plan);
+    if (o.keep_aligned && !o.quiet)
+        std::fputs(
+            "yuvresample: --keep-aligned has no effect: the output has exactly the size "
+            "asked for\n",
+            stderr);
 
     if (!source.generated && is_input_file(source.stream, o.output_path))
         fail_usage(o.output_path + ": OUTPUT is the INPUT file");

@@ -78,10 +78,11 @@ TEST_F(ResourceLimits, WorkerThreadsThatCannotStartLeaveTheOthersRunning) {
     EXPECT_TRUE(read_file(out) == read_file(reference));
 }
 
-// Room for one worker's buffers but not for eight: the run goes on with
-// those that fit and says so.
+// Room for one worker and 100 MB more (a thread's stack and malloc arena
+// take some of it), not for eight workers of about 28 MB each: the run goes
+// on with those that fit and says so.
 TEST_F(ResourceLimits, MemoryForFewerWorkersThanAskedRunsWithThose) {
-    const long limit = one_worker_limit();
+    const long limit = one_worker_limit() + 100 * 1024;
     const std::string out = scratch_path("out.y4m");
     const run_result r =
         run_limited("ulimit -v " + std::to_string(limit), "-j 8 -s 2560x1440 " + in + " " + out);
