@@ -85,7 +85,7 @@ std::exception_ptr resample_failure(const shared_state& state, int64_t job,
                                     resampler_status status, const std::string& error) {
     const resample_plan& plan = *state.setup.plan;
     std::string message = state.setup.input_name + ": frame " +
-                          std::to_string(job * plan.fields.frames_in + 1) + ": " + error;
+                          std::to_string(state.setup.first_frame + job * plan.fields.frames_in) + ": " + error;
     if (status == resampler_status::no_memory)
         message += " while resampling (each worker thread holds about " +
                    megabytes(resampler_bytes(plan)) + " MB" +

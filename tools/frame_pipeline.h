@@ -19,7 +19,8 @@
 
 struct pipeline_setup {
     const resample_plan* plan = nullptr;
-    std::string input_name;  // for messages
+    std::string input_name;   // for messages
+    int64_t first_frame = 1;  // the input's number of the first frame read, for messages
     int threads = 1;         // the most workers
     // True: start `threads` workers at once. False: start more while the
     // resampling is slower than reading and writing, up to `threads`.

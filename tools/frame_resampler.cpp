@@ -8,6 +8,11 @@
 struct frame_resampler {
     dsp_host_worker* worker = nullptr;
     int32_t in_height = 0, out_height = 0;
+    // A plan without library calls is a copy: the frame is written out from
+    // where it was read, which the tool holds itself (the host layer's own
+    // staging for copies is too narrow for the chroma of odd widths).
+    bool copy = false;
+    picture_buffers frame;
     ~frame_resampler() { dsp_host_worker_destroy(worker); }
 };
 
@@ -45,6 +50,13 @@ plane_set planes_of(const dsp_host_image& image, int32_t height) {
     return p;
 }
 
+bool is_copy(const resample_plan& plan) {
+    const dsp_host_settings& s = plan.host;
+    return plan.host_info.library_calls == 0 && plan.host_info.frames_in == 1 &&
+           plan.host_info.frames_out == 1 && s.in_width == s.out_width &&
+           s.in_height == s.out_height && s.window_width == 0;
+}
+
 }  // namespace
 
 void plan_host_calls(resample_plan& plan) {
@@ -58,7 +70,7 @@ void plan_host_calls(resample_plan& plan) {
                    size_text(plan.host.out_width, plan.host.out_height) + " with --method " +
                    method_name(plan.host.method) + ")");
     plan.host_plan.reset(raw, host_plan_deleter());
-    dsp_host_plan_info info;
+    dsp_host_plan_info& info = plan.host_info;
     if (dsp_host_plan_get_info(raw, &info) != DSP_HOST_OK) return;
     if (info.out_siting_exact) {
         // Written where Y4M can say it; otherwise the header keeps the
@@ -71,6 +83,7 @@ void plan_host_calls(resample_plan& plan) {
 
 int64_t resampler_bytes(const resample_plan& plan) {
     const dsp_host_settings& s = plan.host;
+    if (is_copy(plan)) return picture_bytes(s.in_width, s.in_height);
     const int64_t frames_in = plan.fields.frames_in, frames_out = plan.fields.frames_out;
     return frames_in * picture_bytes(s.in_width, s.in_height) +
            frames_out * picture_bytes(s.out_width, s.out_height) + work_set_bytes(plan);
@@ -87,6 +100,14 @@ resampler_status make_resampler(const resample_plan& plan, resampler_owner& resa
                                 std::string& error) {
     try {
         resampler_owner r(new frame_resampler);
+        if (is_copy(plan)) {
+            const dsp_host_settings& s = plan.host;
+            r->copy = true;
+            r->frame = make_picture_buffers(s.in_width + (s.in_width & 1),
+                                            s.in_height + (s.in_height & 1), false);
+            resampler = std::move(r);
+            return resampler_status::ok;
+        }
         const int32_t rc = dsp_host_worker_create(plan.host_plan.get(), &r->worker);
         if (rc == DSP_HOST_NO_MEMORY) {
             error = "out of memory";
@@ -112,12 +133,17 @@ resampler_status make_resampler(const resample_plan& plan, resampler_owner& resa
 }
 
 plane_set resampler_source(frame_resampler& r, int index) {
+    if (r.copy) return primary_planes(r.frame);
     dsp_host_image where;
     if (dsp_host_source_frame(r.worker, index, &where) != DSP_HOST_OK) return plane_set{};
     return planes_of(where, r.in_height);
 }
 
 resampler_status resample_frames(frame_resampler& r, plane_set results[2], std::string& error) {
+    if (r.copy) {
+        results[0] = primary_planes(r.frame);
+        return resampler_status::ok;
+    }
     dsp_host_image out[2] = {};
     const int32_t rc = dsp_host_resize_staged(r.worker, out);
     if (rc == DSP_HOST_NO_MEMORY) {

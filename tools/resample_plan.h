@@ -21,6 +21,7 @@ struct resample_plan {
     // The planned calls, made once from `host` by plan_host_calls and shared
     // by every worker.
     std::shared_ptr<const dsp_host_plan> host_plan;
+    dsp_host_plan_info host_info = {};
     field_plan fields;
     bool enlarging = false;
 };

@@ -13,12 +13,15 @@
 #include <string>
 #include <thread>
 
+#include "clean_stop.h"
 #include "cli_options.h"
 #include "frame_io.h"
 #include "frame_pipeline.h"
 #include "frame_resampler.h"
+#include "option_resolution.h"
 #include "progress.h"
 #include "resample_plan.h"
+#include "run_messages.h"
 #include "stream_source.h"
 #include "tool_failure.h"
 #include "y4m_writer.h"
@@ -64,9 +67,11 @@ void copy_picture(const plane_set& from, const plane_set& to, int32_t width, int
     }
 }
 
-void run(const tool_options& o, output_stream& out, progress_meter& meter) {
+void run(const tool_options& given, output_stream& out, progress_meter& meter) {
     stream_source source;
-    open_source(o, source);
+    open_source(given, source);
+    tool_options o = given;
+    settle_options_for_input(o, source.format, source.generated || source.layout.y4m);
     resample_plan plan = make_plan(o, source.format);
     plan_host_calls(plan);
     if (o.keep_aligned && !o.quiet)
@@ -89,6 +94,11 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     }
 
     const field_plan& fields = plan.fields;
+    limit_source_frames(source, o.frame_limit, fields.frames_in, fields.frames_out);
+    const int threads = o.threads > 0 ? o.threads : default_threads();
+    report_verbose(stderr, o, source, plan, threads);
+    report_host_plan(stderr, o, plan.host_plan.get());
+    warn_before_run(stderr, o, source, plan);
     int64_t total_out = -1;
     if (source.total_frames >= 0)
         total_out = fields.frames_in == 2 ? (source.total_frames + 1) / 2
@@ -100,6 +110,7 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     int64_t frames_written = 0;
     pipeline_io io;
     io.read = [&](frame_resampler& resampler) {
+        if (stop_requested()) return false;
         const plane_set first = resampler_source(resampler, 0);
         if (!read_source_frame(source, first)) return false;
         if (fields.frames_in == 2) {
@@ -116,7 +127,7 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
         return true;
     };
     io.write = [&](const plane_set* frames) {
-        for (int i = 0; i < fields.frames_out; ++i) {
+        for (int i = 0; i < fields.frames_out && frames_written != o.frame_limit; ++i) {
             write_frame(out, out_layout, frames[i]);
             ++frames_written;
         }
@@ -125,13 +136,16 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     pipeline_setup setup;
     setup.plan = &plan;
     setup.input_name = source.name;
+    setup.first_frame = source.frames_skipped + 1;
     setup.fixed_threads = o.threads > 0;
-    setup.threads = o.threads > 0 ? o.threads : default_threads();
+    setup.threads = threads;
     setup.quiet = o.quiet;
     pipeline_times times;
     run_pipeline(setup, io, &times);
     finish_output(out);
     finish_progress(meter, frames_written);
+    warn_after_run(stderr, o, source);
+    if (stop_requested()) report_stop(stderr, "yuvresample", frames_written);
     if (o.stats) print_stats(source, frames_written, elapsed_seconds(meter), times);
 }
 
@@ -147,6 +161,7 @@ int main(int argc, char** argv) {
     // A closed pipe shows up as a write error with EPIPE, reported like any
     // other, instead of killing the process silently.
     std::signal(SIGPIPE, SIG_IGN);
+    install_clean_stop();
     tool_options options;
     try {
         options = parse_options(argc - 1, argv + 1);
@@ -166,7 +181,7 @@ int main(int argc, char** argv) {
     progress_meter meter;
     try {
         run(options, out, meter);
-        return 0;
+        return stop_requested() ? stop_exit_code() : 0;
     } catch (const tool_failure& failure) {
         // Everything written so far reaches the output before the message;
         // a header with no frame after it would look like a complete stream.
