@@ -124,9 +124,11 @@ resampler_status retry_one_at_a_time(shared_state& state, frame_resampler& resam
     return resample_frames(resampler, results, error);
 }
 
-// Another worker helps while the steps a frame takes, spread over the
-// workers, are longer than the reading or the writing alone, which happen
-// one frame at a time. One more than that covers the jitter of the hand-offs.
+// n workers make at most n frames per `whole` (the time a frame takes from
+// read to write) and at most one per `serial` (reading or writing, which
+// happen one frame at a time). Another worker helps while n / whole is the
+// lower bound, by a margin, so that a pass the input's speed already limits
+// stays on one core.
 void grow_if_it_helps(shared_state& state) {
     const pipeline_setup& s = state.setup;
     if (s.fixed_threads || state.growth_stopped || state.running >= s.threads ||
@@ -135,8 +137,7 @@ void grow_if_it_helps(shared_state& state) {
     const step_times& m = state.measured;
     const double serial = m.reading > m.writing ? m.reading : m.writing;
     const double whole = m.reading + m.resampling + m.writing;
-    const double needed = serial > 0 ? whole / serial + 1 : s.threads;
-    if (state.running < needed) start_worker(state);
+    if (serial <= 0 || state.running + 0.25 < whole / serial) start_worker(state);
 }
 
 void record(shared_state& state, const step_times& job, bool first) {
