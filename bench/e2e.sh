@@ -70,16 +70,23 @@ run_job() {  # label input frames size(WxH)
     done
   done
   local floor
+  local -a meds
   floor=$(printf '%s' "${times[0]}" | median)
   for i in "${!cmds[@]}"; do
     local med fps mem
     med=$(printf '%s' "${times[$i]}" | median)
+    meds[$i]=$med
     fps=$(awk -v f="$frames" -v t="$med" 'BEGIN {print f / t}')
     mem=$([ $have_time = 1 ] && echo "$((rss[$i] / 1024)) MB" || echo "-")
     printf '| %-24s | %-22s | %7.3f s | %7.0f fps | %5.2fx floor | %8s |\n' \
       "$label" "${names[$i]}" "$med" "$fps" "$(awk -v a="$med" -v b="$floor" 'BEGIN {print a / b}')" "$mem"
   done
+  # Speed ratios (time of the other over ours) for the targets.
+  ratios+=("$(awk -v l="$label" -v one="${meds[1]}" -v def="${meds[2]}" -v four="${meds[3]}" \
+    -v bic="${meds[4]}" -v lan="${meds[5]}" 'BEGIN {
+      printf "| %-24s | %5.2fx | %5.2fx | %5.2fx | %5.2fx |", l, bic / def, lan / def, one / def, one / four }')")
 }
+ratios=()
 
 echo "End to end, median of $runs runs, testsrc2 Y4M on tmpfs -> /dev/null"
 echo "| job                      | command                | wall      | input fps   | vs cat       | peak RSS |"
@@ -88,3 +95,8 @@ run_job "1920x1080 -> 960x540" in1080.y4m 250 960x540
 run_job "960x540 -> 1920x1080" in540.y4m 250 1920x1080
 run_job "1920x1080 -> 3840x2160" in1080_100.y4m 100 3840x2160
 run_job "1920x1080 same size" in1080.y4m 250 1920x1080
+echo
+echo "Speed of yuvresample's default against ffmpeg bicubic and lanczos and against -j 1, and of -j 4 against -j 1"
+echo "| job                      | vs bicubic | vs lanczos | vs -j 1 | -j 4 vs -j 1 |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${ratios[@]}"
