@@ -94,8 +94,14 @@ resample_plan make_plan(const tool_options& o, const stream_format& input) {
     const std::string sizes = size_text(in.width, in.height) + " -> " + size_text(out_w, out_h);
     const std::string method = std::string("--method ") + method_name(o.method);
 
-    if ((in.width > out_w && in.height < out_h) || (in.width < out_w && in.height > out_h))
-        fail_usage("cannot reduce one dimension and enlarge the other (" + sizes + ")");
+    // The host layer runs a reduction in one direction and an enlargement in
+    // the other as two calls for the generic method; a window would belong
+    // to neither picture, and the other methods work in one direction.
+    const bool mixed =
+        (in.width > out_w && in.height < out_h) || (in.width < out_w && in.height > out_h);
+    if (mixed && (o.method != RESAMPLE_GENERIC || o.have_window))
+        fail_usage("cannot reduce one dimension and enlarge the other (" + sizes + ")" +
+                   (o.method == RESAMPLE_GENERIC ? " with --window" : " with " + method));
 
     dsp_host_settings& host = p.host;
     dsp_host_settings_init(&host, in.width, in.height, out_w, out_h);
