@@ -16,9 +16,12 @@ if ! command -v ffmpeg >/dev/null 2>&1; then
   echo "e2e: ffmpeg not installed; no end-to-end rows" >&2
   exit 0
 fi
-tmp_root=/dev/shm
-[ -d "$tmp_root" ] && [ -w "$tmp_root" ] || tmp_root=${TMPDIR:-/tmp}
-dir=$(mktemp -d "$tmp_root/e2e.XXXXXX")
+# Inputs on tmpfs where the system has one, so that reading costs no disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  dir=$(mktemp -d /dev/shm/e2e.XXXXXX)
+else
+  dir=$(mktemp -d)
+fi
 trap 'rm -rf "$dir"' EXIT
 
 make_input() {  # size frames name
