@@ -1,0 +1,199 @@
+#include "dsp_resample_element.h"
+
+#include <new>
+
+#include "caps_negotiation.h"
+#include "element_properties.h"
+
+GST_DEBUG_CATEGORY_STATIC(dsp_resample_debug);
+#define GST_CAT_DEFAULT dsp_resample_debug
+
+#define DSP_RESAMPLE_CAPS                                       \
+    "video/x-raw, format = (string) { I420, YV12 }, "           \
+    "width = (int) [ 1, 16384 ], height = (int) [ 1, 16384 ], " \
+    "framerate = (fraction) [ 0, max ], "                       \
+    "interlace-mode = (string) { progressive, interleaved }"
+
+static GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE(
+    "sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(DSP_RESAMPLE_CAPS));
+static GstStaticPadTemplate src_template =
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(DSP_RESAMPLE_CAPS));
+
+G_DEFINE_TYPE(GstDspResample, gst_dsp_resample, GST_TYPE_VIDEO_FILTER)
+
+static element_properties read_properties(GstDspResample *self) {
+    GST_OBJECT_LOCK(self);
+    element_properties props = self->props;
+    GST_OBJECT_UNLOCK(self);
+    return props;
+}
+
+static void drop_worker(GstDspResample *self) {
+    dsp_host_worker_destroy(self->worker);
+    self->worker = nullptr;
+}
+
+static GstCaps *dsp_resample_transform_caps(GstBaseTransform *trans, GstPadDirection, GstCaps *caps,
+                                            GstCaps *filter) {
+    const element_properties props = read_properties(GST_DSP_RESAMPLE(trans));
+    GstCaps *result = transform_video_caps(caps, filter, props.field_mode);
+    GST_DEBUG_OBJECT(trans, "%" GST_PTR_FORMAT " -> %" GST_PTR_FORMAT, caps, result);
+    return result;
+}
+
+static GstCaps *dsp_resample_fixate_caps(GstBaseTransform *trans, GstPadDirection direction,
+                                         GstCaps *caps, GstCaps *othercaps) {
+    const element_properties props = read_properties(GST_DSP_RESAMPLE(trans));
+    GstCaps *result = fixate_video_caps(direction, caps, othercaps, props.field_mode);
+    GST_DEBUG_OBJECT(trans, "fixated to %" GST_PTR_FORMAT, result);
+    return result;
+}
+
+// Plans the resize for the negotiated caps. A refusal is a negotiation
+// failure whose message is the rule that refused.
+static gboolean dsp_resample_set_info(GstVideoFilter *filter, GstCaps *in_caps,
+                                      GstVideoInfo *in_video, GstCaps *out_caps,
+                                      GstVideoInfo *out_video) {
+    GstDspResample *self = GST_DSP_RESAMPLE(filter);
+    GstVideoInfo in = *in_video, out = *out_video;
+    in.chroma_site = caps_chroma_site(in_caps, in);
+    out.chroma_site = caps_chroma_site(out_caps, out);
+    const GstVideoInfo *in_info = &in, *out_info = &out;
+    const element_properties props = read_properties(self);
+    drop_worker(self);
+
+    if (is_passthrough(props, *in_info, *out_info)) {
+        gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), TRUE);
+        return TRUE;
+    }
+    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), FALSE);
+
+    char error[256] = "";
+    dsp_host_settings settings;
+    if (!host_settings_for(props, *in_info, *out_info, &settings, error, sizeof error)) {
+        GST_ELEMENT_ERROR(self, CORE, NEGOTIATION, ("%s", error), (nullptr));
+        return FALSE;
+    }
+    dsp_host_plan *plan = nullptr;
+    const int32_t rc = dsp_host_plan_create(&settings, &plan, error, sizeof error);
+    if (rc == DSP_HOST_REFUSED) {
+        GST_ELEMENT_ERROR(self, CORE, NEGOTIATION, ("%s", error),
+                          ("%dx%d -> %dx%d", settings.in_width, settings.in_height,
+                           settings.out_width, settings.out_height));
+        return FALSE;
+    }
+    if (rc == DSP_HOST_OK) {
+        GST_DEBUG_OBJECT(self, "planned %dx%d -> %dx%d, method %d, field mode %d",
+                         settings.in_width, settings.in_height, settings.out_width,
+                         settings.out_height, settings.method, settings.field_mode);
+        const int32_t made = dsp_host_worker_create(plan, &self->worker);
+        dsp_host_plan_destroy(plan);
+        if (made == DSP_HOST_OK) return TRUE;
+    }
+    GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("Out of memory planning the resize"), (nullptr));
+    return FALSE;
+}
+
+static dsp_host_image host_image(GstVideoFrame *frame) {
+    // Components, not planes: YV12 stores V before U, which the component
+    // order hides.
+    dsp_host_image image;
+    for (int c = 0; c < 3; ++c) {
+        image.plane[c] = static_cast<uint8_t *>(GST_VIDEO_FRAME_COMP_DATA(frame, c));
+        image.stride[c] = GST_VIDEO_FRAME_COMP_STRIDE(frame, c);
+    }
+    return image;
+}
+
+static GstFlowReturn dsp_resample_transform_frame(GstVideoFilter *filter, GstVideoFrame *in,
+                                                  GstVideoFrame *out) {
+    GstDspResample *self = GST_DSP_RESAMPLE(filter);
+    if (self->worker == nullptr) {
+        GST_ELEMENT_ERROR(self, CORE, NEGOTIATION, ("No resize planned for this stream"),
+                          (nullptr));
+        return GST_FLOW_NOT_NEGOTIATED;
+    }
+    const dsp_host_image source = host_image(in);
+    const dsp_host_image output = host_image(out);
+    const int32_t rc = dsp_host_resize(self->worker, &source, &output);
+    if (rc == DSP_HOST_OK) return GST_FLOW_OK;
+    if (rc == DSP_HOST_NO_MEMORY)
+        GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("Out of memory resizing a frame"), (nullptr));
+    else
+        GST_ELEMENT_ERROR(self, STREAM, FAILED, ("The frame could not be resized"),
+                          ("host layer returned %d", rc));
+    return GST_FLOW_ERROR;
+}
+
+static gboolean dsp_resample_stop(GstBaseTransform *trans) {
+    drop_worker(GST_DSP_RESAMPLE(trans));
+    return TRUE;
+}
+
+static void dsp_resample_set_property(GObject *object, guint prop_id, const GValue *value,
+                                      GParamSpec *pspec) {
+    GstDspResample *self = GST_DSP_RESAMPLE(object);
+    GST_OBJECT_LOCK(self);
+    const bool known = set_element_property(self->props, prop_id, value);
+    GST_OBJECT_UNLOCK(self);
+    if (!known) {
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, prop_id, pspec);
+        return;
+    }
+    gst_base_transform_reconfigure_src(GST_BASE_TRANSFORM(self));
+}
+
+static void dsp_resample_get_property(GObject *object, guint prop_id, GValue *value,
+                                      GParamSpec *pspec) {
+    GstDspResample *self = GST_DSP_RESAMPLE(object);
+    GST_OBJECT_LOCK(self);
+    const bool known = get_element_property(self->props, prop_id, value);
+    GST_OBJECT_UNLOCK(self);
+    if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, prop_id, pspec);
+}
+
+static void dsp_resample_finalize(GObject *object) {
+    drop_worker(GST_DSP_RESAMPLE(object));
+    G_OBJECT_CLASS(gst_dsp_resample_parent_class)->finalize(object);
+}
+
+static void gst_dsp_resample_class_init(GstDspResampleClass *klass) {
+    GObjectClass *gobject_class = G_OBJECT_CLASS(klass);
+    GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
+    GstBaseTransformClass *trans_class = GST_BASE_TRANSFORM_CLASS(klass);
+    GstVideoFilterClass *filter_class = GST_VIDEO_FILTER_CLASS(klass);
+
+    gobject_class->set_property = dsp_resample_set_property;
+    gobject_class->get_property = dsp_resample_get_property;
+    gobject_class->finalize = dsp_resample_finalize;
+    install_element_properties(gobject_class);
+
+    gst_element_class_set_static_metadata(
+        element_class, "Exact YUV 4:2:0 resizer", "Filter/Converter/Video/Scaler",
+        "Resizes I420 and YV12 video with dsp_resample: the same bytes on every machine, "
+        "chroma siting followed, interlaced frames resized field by field. Each input frame "
+        "gives one output frame: the field modes that halve or double the frame rate "
+        "(frames-to-fields, fields-to-frames) are not offered",
+        "dsp_resample developers");
+    gst_element_class_add_static_pad_template(element_class, &sink_template);
+    gst_element_class_add_static_pad_template(element_class, &src_template);
+
+    trans_class->transform_caps = GST_DEBUG_FUNCPTR(dsp_resample_transform_caps);
+    trans_class->fixate_caps = GST_DEBUG_FUNCPTR(dsp_resample_fixate_caps);
+    trans_class->stop = GST_DEBUG_FUNCPTR(dsp_resample_stop);
+    filter_class->set_info = GST_DEBUG_FUNCPTR(dsp_resample_set_info);
+    filter_class->transform_frame = GST_DEBUG_FUNCPTR(dsp_resample_transform_frame);
+
+    gst_type_mark_as_plugin_api(gst_dsp_resample_method_get_type(), GstPluginAPIFlags(0));
+    gst_type_mark_as_plugin_api(gst_dsp_resample_field_mode_get_type(), GstPluginAPIFlags(0));
+}
+
+static void gst_dsp_resample_init(GstDspResample *self) {
+    new (&self->props) element_properties();
+    self->worker = nullptr;
+}
+
+gboolean dsp_resample_element_register(GstPlugin *plugin) {
+    GST_DEBUG_CATEGORY_INIT(dsp_resample_debug, "dspresample", 0, "dsp_resample resizer");
+    return gst_element_register(plugin, "dspresample", GST_RANK_NONE, GST_TYPE_DSP_RESAMPLE);
+}
