@@ -49,28 +49,25 @@ static GstCaps *dsp_resample_fixate_caps(GstBaseTransform *trans, GstPadDirectio
     return result;
 }
 
-// Plans the resize for the negotiated caps. A refusal is a negotiation
-// failure whose message is the rule that refused.
-static gboolean dsp_resample_set_info(GstVideoFilter *filter, GstCaps *in_caps,
-                                      GstVideoInfo *in_video, GstCaps *out_caps,
-                                      GstVideoInfo *out_video) {
-    GstDspResample *self = GST_DSP_RESAMPLE(filter);
-    GstVideoInfo in = *in_video, out = *out_video;
-    in.chroma_site = caps_chroma_site(in_caps, in);
-    out.chroma_site = caps_chroma_site(out_caps, out);
-    const GstVideoInfo *in_info = &in, *out_info = &out;
-    const element_properties props = read_properties(self);
+// Plans the resize of the stream for the current properties, or passes it
+// through. A refusal is a negotiation failure whose message is the rule that
+// refused.
+static gboolean plan_stream(GstDspResample *self) {
+    GST_OBJECT_LOCK(self);
+    const element_properties props = self->props;
+    self->replan = false;
+    GST_OBJECT_UNLOCK(self);
+    const GstVideoInfo &in = self->in_info;
+    const GstVideoInfo &out = self->out_info;
     drop_worker(self);
 
-    if (is_passthrough(props, *in_info, *out_info)) {
-        gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), TRUE);
-        return TRUE;
-    }
-    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), FALSE);
+    const bool passthrough = is_passthrough(props, in, out);
+    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(self), passthrough);
+    if (passthrough) return TRUE;
 
     char error[256] = "";
     dsp_host_settings settings;
-    if (!host_settings_for(props, *in_info, *out_info, &settings, error, sizeof error)) {
+    if (!host_settings_for(props, in, out, &settings, error, sizeof error)) {
         GST_ELEMENT_ERROR(self, CORE, NEGOTIATION, ("%s", error), (nullptr));
         return FALSE;
     }
@@ -94,6 +91,28 @@ static gboolean dsp_resample_set_info(GstVideoFilter *filter, GstCaps *in_caps,
     return FALSE;
 }
 
+static gboolean dsp_resample_set_info(GstVideoFilter *filter, GstCaps *in_caps,
+                                      GstVideoInfo *in_info, GstCaps *out_caps,
+                                      GstVideoInfo *out_info) {
+    GstDspResample *self = GST_DSP_RESAMPLE(filter);
+    self->in_info = *in_info;
+    self->out_info = *out_info;
+    self->in_info.chroma_site = caps_chroma_site(in_caps, *in_info);
+    self->out_info.chroma_site = caps_chroma_site(out_caps, *out_info);
+    return plan_stream(self);
+}
+
+// A property changed while streaming with the same caps: plan anew before
+// the next frame (in passthrough too, which a window ends).
+static void dsp_resample_before_transform(GstBaseTransform *trans, GstBuffer *) {
+    GstDspResample *self = GST_DSP_RESAMPLE(trans);
+    GST_OBJECT_LOCK(self);
+    const bool replan = self->replan;
+    GST_OBJECT_UNLOCK(self);
+    if (replan && GST_VIDEO_INFO_FORMAT(&self->in_info) != GST_VIDEO_FORMAT_UNKNOWN)
+        plan_stream(self);
+}
+
 static dsp_host_image host_image(GstVideoFrame *frame) {
     // Components, not planes: YV12 stores V before U, which the component
     // order hides.
@@ -108,11 +127,8 @@ static dsp_host_image host_image(GstVideoFrame *frame) {
 static GstFlowReturn dsp_resample_transform_frame(GstVideoFilter *filter, GstVideoFrame *in,
                                                   GstVideoFrame *out) {
     GstDspResample *self = GST_DSP_RESAMPLE(filter);
-    if (self->worker == nullptr) {
-        GST_ELEMENT_ERROR(self, CORE, NEGOTIATION, ("No resize planned for this stream"),
-                          (nullptr));
+    if (self->worker == nullptr)  // planning failed and said why
         return GST_FLOW_NOT_NEGOTIATED;
-    }
     const dsp_host_image source = host_image(in);
     const dsp_host_image output = host_image(out);
     const int32_t rc = dsp_host_resize(self->worker, &source, &output);
@@ -135,11 +151,14 @@ static void dsp_resample_set_property(GObject *object, guint prop_id, const GVal
     GstDspResample *self = GST_DSP_RESAMPLE(object);
     GST_OBJECT_LOCK(self);
     const bool known = set_element_property(self->props, prop_id, value);
+    self->replan = self->replan || known;
     GST_OBJECT_UNLOCK(self);
     if (!known) {
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, prop_id, pspec);
         return;
     }
+    // The field mode can change the output caps; a renegotiation plans anew
+    // too.
     gst_base_transform_reconfigure_src(GST_BASE_TRANSFORM(self));
 }
 
@@ -181,6 +200,7 @@ static void gst_dsp_resample_class_init(GstDspResampleClass *klass) {
     trans_class->transform_caps = GST_DEBUG_FUNCPTR(dsp_resample_transform_caps);
     trans_class->fixate_caps = GST_DEBUG_FUNCPTR(dsp_resample_fixate_caps);
     trans_class->stop = GST_DEBUG_FUNCPTR(dsp_resample_stop);
+    trans_class->before_transform = GST_DEBUG_FUNCPTR(dsp_resample_before_transform);
     filter_class->set_info = GST_DEBUG_FUNCPTR(dsp_resample_set_info);
     filter_class->transform_frame = GST_DEBUG_FUNCPTR(dsp_resample_transform_frame);
 
@@ -191,6 +211,9 @@ static void gst_dsp_resample_class_init(GstDspResampleClass *klass) {
 static void gst_dsp_resample_init(GstDspResample *self) {
     new (&self->props) element_properties();
     self->worker = nullptr;
+    self->replan = false;
+    gst_video_info_init(&self->in_info);
+    gst_video_info_init(&self->out_info);
 }
 
 gboolean dsp_resample_element_register(GstPlugin *plugin) {

@@ -17,7 +17,12 @@ G_DECLARE_FINAL_TYPE(GstDspResample, gst_dsp_resample, GST, DSP_RESAMPLE, GstVid
 struct _GstDspResample {
     GstVideoFilter parent;
     element_properties props;  // under the object lock; read at negotiation
-    dsp_host_worker *worker;   // streaming thread only; NULL in passthrough
+    bool replan;               // under the object lock: properties changed since planning
+    // The negotiated pictures, chroma-site as the caps name it; streaming
+    // thread only.
+    GstVideoInfo in_info;
+    GstVideoInfo out_info;
+    dsp_host_worker *worker;  // streaming thread only; NULL in passthrough
 };
 
 // Registers the element with a plugin (NULL: statically, for tests).

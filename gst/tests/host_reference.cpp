@@ -2,7 +2,7 @@
 // frame, so that a pipeline's output can be compared with it byte for byte.
 //
 //   host_reference IN OUT IN_WxH OUT_WxH [method=N] [fields=N]
-//                  [in-site=X,Y] [out-site=X,Y] [yv12]
+//                  [in-site=X,Y] [out-site=X,Y] [window=L,T,W,H] [yv12]
 //
 // Methods and field modes are the host layer's numbers; yv12 reads and
 // writes V before U.
@@ -48,7 +48,7 @@ int main(int argc, char **argv) {
     if (argc < 5 || !parse_pair(argv[3], 'x', &iw, &ih) || !parse_pair(argv[4], 'x', &ow, &oh))
         return fail(
             "usage: IN OUT IN_WxH OUT_WxH [method=N] [fields=N] [in-site=X,Y] "
-            "[out-site=X,Y] [yv12]");
+            "[out-site=X,Y] [window=L,T,W,H] [yv12]");
     dsp_host_settings settings;
     dsp_host_settings_init(&settings, iw, ih, ow, oh);
     bool yv12 = false;
@@ -59,6 +59,9 @@ int main(int argc, char **argv) {
         else if (std::sscanf(arg, "method=%d", &settings.method) == 1)
             continue;
         else if (std::sscanf(arg, "fields=%d", &settings.field_mode) == 1)
+            continue;
+        else if (std::sscanf(arg, "window=%d,%d,%d,%d", &settings.window_left, &settings.window_top,
+                             &settings.window_width, &settings.window_height) == 4)
             continue;
         else if (std::strncmp(arg, "in-site=", 8) == 0 &&
                  parse_pair(arg + 8, ',', &settings.in_chroma_phase_x, &settings.in_chroma_phase_y))

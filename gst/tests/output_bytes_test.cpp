@@ -158,3 +158,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 }  // namespace
+
+namespace {
+
+// A property set while streaming takes effect from the next frame on: the
+// element plans anew for the same caps.
+TEST(OutputBytesWhileStreaming, PropertyChangeReplans) {
+    const char *caps = I420 "width=160,height=120,chroma-site=jpeg";
+    element_harness eh("", caps, "video/x-raw,width=80,height=60");
+    GstVideoInfo in;
+    GstCaps *in_caps = gst_caps_from_string(caps);
+    ASSERT_TRUE(gst_video_info_from_caps(&in, in_caps));
+    gst_caps_unref(in_caps);
+    GstVideoInfo out = in;
+    gst_video_info_set_format(&out, GST_VIDEO_FORMAT_I420, 80, 60);
+
+    GstBuffer *first = make_strided_frame(in, 11);
+    const auto whole = host_layer_output(
+        settings_builder(160, 120, 80, 60).in_site(0, 0).out_site(0, 0), first, in);
+    ASSERT_EQ(gst_harness_push(eh.h, first), GST_FLOW_OK) << eh.error_text();
+    GstBuffer *pulled = gst_harness_pull(eh.h);
+    EXPECT_TRUE(packed_planes(pulled, out) == whole);
+    gst_buffer_unref(pulled);
+
+    GstElement *element = gst_harness_find_element(eh.h, "dspresample");
+    g_object_set(element, "window-left", 16, "window-top", 8, "window-width", 120, "window-height",
+                 90, nullptr);
+    gst_object_unref(element);
+    GstBuffer *second = make_strided_frame(in, 12);
+    const auto windowed = host_layer_output(
+        settings_builder(160, 120, 80, 60).in_site(0, 0).out_site(0, 0).window(16, 8, 120, 90),
+        second, in);
+    ASSERT_EQ(gst_harness_push(eh.h, second), GST_FLOW_OK) << eh.error_text();
+    pulled = gst_harness_pull(eh.h);
+    EXPECT_TRUE(packed_planes(pulled, out) == windowed);
+    gst_buffer_unref(pulled);
+}
+
+}  // namespace

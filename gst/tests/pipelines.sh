@@ -75,7 +75,8 @@ compare sixtap_double 10 "$I420,width=320,height=240,chroma-site=jpeg" "method=s
     "video/x-raw,width=640,height=480" 320x240 640x480 method=4 in-site=0,0 out-site=0,0
 compare crop_window 10 "$I420,width=640,height=480,chroma-site=jpeg" \
     "method=crop window-left=64 window-top=32 window-width=320 window-height=240" \
-    "video/x-raw,width=320,height=240" 640x480 320x240 method=2 in-site=0,0 out-site=0,0
+    "video/x-raw,width=320,height=240" 640x480 320x240 method=2 in-site=0,0 out-site=0,0 \
+    window=64,32,320,240
 compare yv12_new_siting 10 "video/x-raw,format=YV12,width=640,height=480,chroma-site=jpeg" "" \
     "video/x-raw,width=352,height=288,chroma-site=cosited" 640x480 352x288 \
     in-site=0,0 out-site=-1,-1 yv12
