@@ -49,6 +49,23 @@ static GstCaps *dsp_resample_fixate_caps(GstBaseTransform *trans, GstPadDirectio
     return result;
 }
 
+// The fixed kernels place chroma on a grid of their own: the output caps then
+// name a siting the frames do not quite have, which is worth a warning.
+static void warn_if_siting_differs(GstDspResample *self, const dsp_host_plan *plan,
+                                   const dsp_host_settings &settings) {
+    dsp_host_plan_info info;
+    if (dsp_host_plan_get_info(plan, &info) != DSP_HOST_OK) return;
+    if (!info.out_siting_exact)
+        GST_WARNING_OBJECT(self,
+                           "this method places chroma on its own grid, not at the output "
+                           "caps' chroma-site");
+    else if (info.out_chroma_phase_x != settings.out_chroma_phase_x ||
+             info.out_chroma_phase_y != settings.out_chroma_phase_y)
+        GST_WARNING_OBJECT(self, "output chroma lies at phases (%d, %d), not at the caps' (%d, %d)",
+                           info.out_chroma_phase_x, info.out_chroma_phase_y,
+                           settings.out_chroma_phase_x, settings.out_chroma_phase_y);
+}
+
 // Plans the resize of the stream for the current properties, or passes it
 // through. A refusal is a negotiation failure whose message is the rule that
 // refused.
@@ -83,6 +100,7 @@ static gboolean plan_stream(GstDspResample *self) {
         GST_DEBUG_OBJECT(self, "planned %dx%d -> %dx%d, method %d, field mode %d",
                          settings.in_width, settings.in_height, settings.out_width,
                          settings.out_height, settings.method, settings.field_mode);
+        warn_if_siting_differs(self, plan, settings);
         const int32_t made = dsp_host_worker_create(plan, &self->worker);
         dsp_host_plan_destroy(plan);
         if (made == DSP_HOST_OK) return TRUE;
