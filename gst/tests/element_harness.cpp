@@ -10,6 +10,10 @@ element_harness::element_harness(const std::string &properties, const std::strin
     bus = gst_bus_new();
     gst_element_set_bus(h->element, bus);
     gst_harness_set_src_caps_str(h, upstream_caps.c_str());
+    GstCaps *caps = gst_caps_from_string(upstream_caps.c_str());
+    gst_video_info_init(&input);
+    EXPECT_TRUE(caps != nullptr && gst_video_info_from_caps(&input, caps)) << upstream_caps;
+    if (caps != nullptr) gst_caps_unref(caps);
     gst_harness_set_sink_caps_str(h, downstream_caps.c_str());
 }
 
@@ -19,6 +23,15 @@ element_harness::~element_harness() {
 }
 
 GstCaps *element_harness::output_caps() const { return gst_pad_get_current_caps(h->sinkpad); }
+
+GstVideoInfo element_harness::output() const {
+    GstVideoInfo info;
+    gst_video_info_init(&info);
+    GstCaps *caps = output_caps();
+    EXPECT_TRUE(caps != nullptr && gst_video_info_from_caps(&info, caps));
+    if (caps != nullptr) gst_caps_unref(caps);
+    return info;
+}
 
 std::string element_harness::error_text() {
     GstMessage *message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);

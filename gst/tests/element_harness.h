@@ -14,7 +14,8 @@
 
 struct element_harness {
     GstHarness *h;
-    GstBus *bus;  // the element's messages
+    GstBus *bus;         // the element's messages
+    GstVideoInfo input;  // the upstream caps' picture
 
     // properties: as gst-launch writes them, e.g. "method=dyadic level=3".
     element_harness(const std::string &properties, const std::string &upstream_caps,
@@ -24,8 +25,9 @@ struct element_harness {
     element_harness &operator=(const element_harness &) = delete;
 
     // The caps the element sent downstream (NULL before negotiation); a new
-    // reference.
+    // reference. And the picture they describe.
     GstCaps *output_caps() const;
+    GstVideoInfo output() const;
     // The text of the first error message posted, or "" if none.
     std::string error_text();
 };

@@ -24,11 +24,7 @@ class Refusal : public ::testing::TestWithParam<refusal_case> {};
 TEST_P(Refusal, IsANegotiationErrorNamingTheRule) {
     const refusal_case &c = GetParam();
     element_harness eh(c.properties, c.upstream, c.downstream);
-    GstVideoInfo in;
-    GstCaps *caps = gst_caps_from_string(c.upstream);
-    ASSERT_TRUE(gst_video_info_from_caps(&in, caps));
-    gst_caps_unref(caps);
-    EXPECT_EQ(gst_harness_push(eh.h, make_strided_frame(in, 3)), GST_FLOW_NOT_NEGOTIATED);
+    EXPECT_EQ(gst_harness_push(eh.h, make_strided_frame(eh.input, 3)), GST_FLOW_NOT_NEGOTIATED);
 
     GstMessage *message = gst_bus_pop_filtered(eh.bus, GST_MESSAGE_ERROR);
     ASSERT_NE(message, nullptr);

@@ -27,12 +27,8 @@ TEST_P(Negotiation, OutputCaps) {
     element_harness eh(c.properties,
                        std::string("video/x-raw,format=I420,framerate=25/1,") + c.upstream,
                        c.downstream);
-    GstVideoInfo in;
-    GstCaps *in_caps = gst_caps_from_string(
-        (std::string("video/x-raw,format=I420,framerate=25/1,") + c.upstream).c_str());
-    ASSERT_TRUE(gst_video_info_from_caps(&in, in_caps));
-    gst_caps_unref(in_caps);
-    ASSERT_EQ(gst_harness_push(eh.h, make_strided_frame(in, 1)), GST_FLOW_OK) << eh.error_text();
+    ASSERT_EQ(gst_harness_push(eh.h, make_strided_frame(eh.input, 1)), GST_FLOW_OK)
+        << eh.error_text();
     GstBuffer *out = gst_harness_pull(eh.h);
     ASSERT_NE(out, nullptr);
     gst_buffer_unref(out);
@@ -137,11 +133,7 @@ TEST_P(Passthrough, SameBufferOnlyForEqualPictures) {
     const passthrough_case &c = GetParam();
     const std::string upstream = std::string(kI420) + "width=176,height=144,chroma-site=jpeg";
     element_harness eh(c.properties, upstream, c.downstream);
-    GstVideoInfo info;
-    GstCaps *caps = gst_caps_from_string(upstream.c_str());
-    ASSERT_TRUE(gst_video_info_from_caps(&info, caps));
-    gst_caps_unref(caps);
-    GstBuffer *in = make_strided_frame(info, 2);
+    GstBuffer *in = make_strided_frame(eh.input, 2);
     ASSERT_EQ(gst_harness_push(eh.h, gst_buffer_ref(in)), GST_FLOW_OK) << eh.error_text();
     GstBuffer *out = gst_harness_pull(eh.h);
     ASSERT_NE(out, nullptr);

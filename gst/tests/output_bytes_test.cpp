@@ -63,20 +63,12 @@ class OutputBytes : public ::testing::TestWithParam<bytes_case> {};
 TEST_P(OutputBytes, EqualHostLayer) {
     const bytes_case &c = GetParam();
     element_harness eh(c.properties, c.upstream, c.downstream);
-    GstVideoInfo in;
-    GstCaps *caps = gst_caps_from_string(c.upstream);
-    ASSERT_TRUE(gst_video_info_from_caps(&in, caps));
-    gst_caps_unref(caps);
-
-    GstBuffer *source = make_strided_frame(in, 7);
-    const std::vector<uint8_t> want = host_layer_output(c.expected, source, in);
+    GstBuffer *source = make_strided_frame(eh.input, 7);
+    const std::vector<uint8_t> want = host_layer_output(c.expected, source, eh.input);
     ASSERT_EQ(gst_harness_push(eh.h, source), GST_FLOW_OK) << eh.error_text();
     GstBuffer *out = gst_harness_pull(eh.h);
     ASSERT_NE(out, nullptr);
-    GstCaps *out_caps = eh.output_caps();
-    GstVideoInfo out_info;
-    ASSERT_TRUE(gst_video_info_from_caps(&out_info, out_caps));
-    gst_caps_unref(out_caps);
+    const GstVideoInfo out_info = eh.output();
     ASSERT_EQ(GST_VIDEO_INFO_WIDTH(&out_info), c.expected.out_width);
     ASSERT_EQ(GST_VIDEO_INFO_HEIGHT(&out_info), c.expected.out_height);
     EXPECT_TRUE(packed_planes(out, out_info) == want);
@@ -166,10 +158,7 @@ namespace {
 TEST(OutputBytesWhileStreaming, PropertyChangeReplans) {
     const char *caps = I420 "width=160,height=120,chroma-site=jpeg";
     element_harness eh("", caps, "video/x-raw,width=80,height=60");
-    GstVideoInfo in;
-    GstCaps *in_caps = gst_caps_from_string(caps);
-    ASSERT_TRUE(gst_video_info_from_caps(&in, in_caps));
-    gst_caps_unref(in_caps);
+    const GstVideoInfo &in = eh.input;
     GstVideoInfo out = in;
     gst_video_info_set_format(&out, GST_VIDEO_FORMAT_I420, 80, 60);
 
