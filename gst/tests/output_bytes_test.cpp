@@ -185,3 +185,35 @@ TEST(OutputBytesWhileStreaming, PropertyChangeReplans) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new field mode changes the output caps: the element renegotiates and
+// resizes the next frame in the new mode.
+TEST(OutputBytesWhileStreaming, FieldModeChangeRenegotiates) {
+    element_harness eh("",
+                       I420
+                       "width=160,height=120,chroma-site=jpeg,interlace-mode=interleaved,"
+                       "field-order=top-field-first",
+                       "video/x-raw,width=80,height=60");
+    ASSERT_EQ(gst_harness_push(eh.h, make_strided_frame(eh.input, 13)), GST_FLOW_OK);
+    gst_buffer_unref(gst_harness_pull(eh.h));
+    const GstVideoInfo before = eh.output();
+    EXPECT_TRUE(GST_VIDEO_INFO_IS_INTERLACED(&before));
+
+    GstElement *element = gst_harness_find_element(eh.h, "dspresample");
+    gst_util_set_object_arg(G_OBJECT(element), "field-mode", "top-field");
+    gst_object_unref(element);
+    GstBuffer *source = make_strided_frame(eh.input, 14);
+    const auto want = host_layer_output(
+        settings_builder(160, 120, 80, 60).fields(DSP_HOST_TOP_FIELD).in_site(0, 0).out_site(0, 0),
+        source, eh.input);
+    ASSERT_EQ(gst_harness_push(eh.h, source), GST_FLOW_OK) << eh.error_text();
+    GstBuffer *pulled = gst_harness_pull(eh.h);
+    const GstVideoInfo out = eh.output();
+    EXPECT_FALSE(GST_VIDEO_INFO_IS_INTERLACED(&out));
+    EXPECT_TRUE(packed_planes(pulled, out) == want);
+    gst_buffer_unref(pulled);
+}
+
+}  // namespace
