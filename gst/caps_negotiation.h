@@ -10,10 +10,10 @@
 // The largest picture side the host layer serves.
 constexpr int kMaxPictureSide = 16384;
 
-// The caps the other pad may take for caps on one pad (the mapping is the
-// same in both directions). Returns new caps, intersected with filter when
-// it is not NULL.
-GstCaps *transform_video_caps(GstCaps *caps, GstCaps *filter, int field_mode);
+// The caps the other pad may take for caps on the pad `direction`. Returns
+// new caps, intersected with filter when it is not NULL.
+GstCaps *transform_video_caps(GstPadDirection direction, GstCaps *caps, GstCaps *filter,
+                              int field_mode);
 
 // Fixates othercaps (taken) against the fixed caps on the pad `direction`.
 // Returns fixed caps.

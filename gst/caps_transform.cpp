@@ -15,7 +15,26 @@ static void swap_interlacing(GstStructure *s) {
     gst_structure_set(s, "interlace-mode", G_TYPE_STRING, other, nullptr);
 }
 
-GstCaps *transform_video_caps(GstCaps *caps, GstCaps *filter, int field_mode) {
+// The frame rate times n / d where it is fixed; open ranges stay open and a
+// variable rate (0/1) stays variable.
+static void scale_framerate(GstStructure *s, gint n, gint d) {
+    gint rate_n = 0, rate_d = 1;
+    if (!gst_structure_get_fraction(s, "framerate", &rate_n, &rate_d) || rate_n == 0) return;
+    if (gst_util_fraction_multiply(rate_n, rate_d, n, d, &rate_n, &rate_d))
+        gst_structure_set(s, "framerate", GST_TYPE_FRACTION, rate_n, rate_d, nullptr);
+}
+
+// Fields-to-frames: the input pad carries interleaved frames at half the
+// output pad's rate of progressive ones.
+static void fields_to_frames_caps(GstStructure *s, bool to_output) {
+    gst_structure_remove_field(s, "field-order");
+    gst_structure_set(s, "interlace-mode", G_TYPE_STRING, to_output ? "progressive" : "interleaved",
+                      nullptr);
+    scale_framerate(s, to_output ? 2 : 1, to_output ? 1 : 2);
+}
+
+GstCaps *transform_video_caps(GstPadDirection direction, GstCaps *caps, GstCaps *filter,
+                              int field_mode) {
     GstCaps *result = gst_caps_new_empty();
     const guint n = gst_caps_get_size(caps);
     for (guint i = 0; i < n; ++i) {
@@ -32,6 +51,8 @@ GstCaps *transform_video_caps(GstCaps *caps, GstCaps *filter, int field_mode) {
         // input's.
         gst_structure_remove_field(s, "chroma-site");
         if (field_mode_swaps_interlacing(field_mode)) swap_interlacing(s);
+        if (field_mode_doubles_frames(field_mode))
+            fields_to_frames_caps(s, direction == GST_PAD_SINK);
         gst_caps_append_structure_full(result, s,
                                        features ? gst_caps_features_copy(features) : nullptr);
     }
@@ -65,11 +86,19 @@ static void fixate_chroma_site(GstCaps *caps, GstStructure *outs) {
 
 // For top-field and bottom-field the other side's interlacing is the
 // opposite of this side's, with a progressive side when caps say nothing.
-static void fixate_interlacing(const GstStructure *ins, GstStructure *outs, int field_mode) {
-    if (!field_mode_swaps_interlacing(field_mode)) return;
-    const gchar *mode = gst_structure_get_string(ins, "interlace-mode");
-    const bool in_interleaved = mode != nullptr && g_str_equal(mode, "interleaved");
-    const gchar *want = in_interleaved ? "progressive" : "interleaved";
+// Fields-to-frames has interleaved input and progressive output.
+static void fixate_interlacing(GstPadDirection direction, const GstStructure *ins,
+                               GstStructure *outs, int field_mode) {
+    const gchar *want = nullptr;
+    if (field_mode_doubles_frames(field_mode)) {
+        want = direction == GST_PAD_SINK ? "progressive" : "interleaved";
+    } else if (field_mode_swaps_interlacing(field_mode)) {
+        const gchar *mode = gst_structure_get_string(ins, "interlace-mode");
+        const bool in_interleaved = mode != nullptr && g_str_equal(mode, "interleaved");
+        want = in_interleaved ? "progressive" : "interleaved";
+    } else {
+        return;
+    }
     if (gst_structure_has_field(outs, "interlace-mode"))
         gst_structure_fixate_field_string(outs, "interlace-mode", want);
     else
@@ -83,7 +112,7 @@ GstCaps *fixate_video_caps(GstPadDirection direction, GstCaps *caps, GstCaps *ot
     const GstStructure *ins = gst_caps_get_structure(caps, 0);
     GstStructure *outs = gst_caps_get_structure(othercaps, 0);
     fixate_video_size(direction, ins, outs);
-    fixate_interlacing(ins, outs, field_mode);
+    fixate_interlacing(direction, ins, outs, field_mode);
     fixate_chroma_site(caps, outs);
     return gst_caps_fixate(othercaps);
 }

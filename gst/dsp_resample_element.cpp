@@ -4,6 +4,8 @@
 
 #include "caps_negotiation.h"
 #include "element_properties.h"
+#include "frame_image.h"
+#include "two_frame_output.h"
 
 GST_DEBUG_CATEGORY_STATIC(dsp_resample_debug);
 #define GST_CAT_DEFAULT dsp_resample_debug
@@ -33,10 +35,10 @@ static void drop_worker(GstDspResample *self) {
     self->worker = nullptr;
 }
 
-static GstCaps *dsp_resample_transform_caps(GstBaseTransform *trans, GstPadDirection, GstCaps *caps,
-                                            GstCaps *filter) {
+static GstCaps *dsp_resample_transform_caps(GstBaseTransform *trans, GstPadDirection direction,
+                                            GstCaps *caps, GstCaps *filter) {
     const element_properties props = read_properties(GST_DSP_RESAMPLE(trans));
-    GstCaps *result = transform_video_caps(caps, filter, props.field_mode);
+    GstCaps *result = transform_video_caps(direction, caps, filter, props.field_mode);
     GST_DEBUG_OBJECT(trans, "%" GST_PTR_FORMAT " -> %" GST_PTR_FORMAT, caps, result);
     return result;
 }
@@ -78,6 +80,7 @@ static gboolean plan_stream(GstDspResample *self) {
     const GstVideoInfo &out = self->out_info;
     drop_worker(self);
 
+    self->two_frames = field_mode_doubles_frames(props.field_mode);
     const bool passthrough = is_passthrough(props, in, out);
     gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(self), passthrough);
     if (passthrough) return TRUE;
@@ -120,36 +123,7 @@ static gboolean dsp_resample_set_info(GstVideoFilter *filter, GstCaps *in_caps,
     return plan_stream(self);
 }
 
-// A property changed while streaming with the same caps: plan anew before
-// the next frame (in passthrough too, which a window ends).
-static void dsp_resample_before_transform(GstBaseTransform *trans, GstBuffer *) {
-    GstDspResample *self = GST_DSP_RESAMPLE(trans);
-    GST_OBJECT_LOCK(self);
-    const bool replan = self->replan;
-    GST_OBJECT_UNLOCK(self);
-    if (replan && GST_VIDEO_INFO_FORMAT(&self->in_info) != GST_VIDEO_FORMAT_UNKNOWN)
-        plan_stream(self);
-}
-
-static dsp_host_image host_image(GstVideoFrame *frame) {
-    // Components, not planes: YV12 stores V before U, which the component
-    // order hides.
-    dsp_host_image image;
-    for (int c = 0; c < 3; ++c) {
-        image.plane[c] = static_cast<uint8_t *>(GST_VIDEO_FRAME_COMP_DATA(frame, c));
-        image.stride[c] = GST_VIDEO_FRAME_COMP_STRIDE(frame, c);
-    }
-    return image;
-}
-
-static GstFlowReturn dsp_resample_transform_frame(GstVideoFilter *filter, GstVideoFrame *in,
-                                                  GstVideoFrame *out) {
-    GstDspResample *self = GST_DSP_RESAMPLE(filter);
-    if (self->worker == nullptr)  // planning failed and said why
-        return GST_FLOW_NOT_NEGOTIATED;
-    const dsp_host_image source = host_image(in);
-    const dsp_host_image output = host_image(out);
-    const int32_t rc = dsp_host_resize(self->worker, &source, &output);
+static GstFlowReturn resize_result(GstDspResample *self, int32_t rc) {
     if (rc == DSP_HOST_OK) return GST_FLOW_OK;
     if (rc == DSP_HOST_NO_MEMORY)
         GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("Out of memory resizing a frame"), (nullptr));
@@ -159,8 +133,78 @@ static GstFlowReturn dsp_resample_transform_frame(GstVideoFilter *filter, GstVid
     return GST_FLOW_ERROR;
 }
 
+static GstFlowReturn dsp_resample_transform_frame(GstVideoFilter *filter, GstVideoFrame *in,
+                                                  GstVideoFrame *out) {
+    GstDspResample *self = GST_DSP_RESAMPLE(filter);
+    if (self->worker == nullptr)  // planning failed and said why
+        return GST_FLOW_NOT_NEGOTIATED;
+    const dsp_host_image source = frame_image(in);
+    const dsp_host_image output = frame_image(out);
+    const int32_t rc = dsp_host_resize(self->worker, &source, &output);
+    return resize_result(self, rc);
+}
+
+// A property changed since planning and no renegotiation planned anew (the
+// caps stayed the same): plan now, before the queued frame (in passthrough
+// too, which a window ends).
+static bool replan_if_changed(GstDspResample *self) {
+    GST_OBJECT_LOCK(self);
+    const bool replan = self->replan;
+    GST_OBJECT_UNLOCK(self);
+    return !replan || GST_VIDEO_INFO_FORMAT(&self->in_info) == GST_VIDEO_FORMAT_UNKNOWN ||
+           plan_stream(self);
+}
+
+// Each queued input gives one output buffer, or two for fields-to-frames:
+// the second is handed out by the next call, which the base class makes at
+// once.
+static GstFlowReturn dsp_resample_generate_output(GstBaseTransform *trans, GstBuffer **outbuf) {
+    GstDspResample *self = GST_DSP_RESAMPLE(trans);
+    GstBaseTransformClass *parent = GST_BASE_TRANSFORM_CLASS(gst_dsp_resample_parent_class);
+    *outbuf = nullptr;
+    if (self->second_frame != nullptr) {
+        *outbuf = self->second_frame;
+        self->second_frame = nullptr;
+        return GST_FLOW_OK;
+    }
+    if (trans->queued_buf != nullptr && !replan_if_changed(self)) {
+        gst_clear_buffer(&trans->queued_buf);
+        return GST_FLOW_NOT_NEGOTIATED;
+    }
+    if (!self->two_frames || self->worker == nullptr) return parent->generate_output(trans, outbuf);
+    GstBuffer *input = trans->queued_buf;
+    trans->queued_buf = nullptr;
+    if (input == nullptr) return GST_FLOW_OK;
+
+    GstBuffer *first = nullptr, *second = nullptr;
+    GstFlowReturn ret = parent->prepare_output_buffer(trans, input, &first);
+    if (ret == GST_FLOW_OK) ret = parent->prepare_output_buffer(trans, input, &second);
+    if (ret == GST_FLOW_OK) {
+        GstVideoFilter *filter = GST_VIDEO_FILTER(trans);
+        ret = resize_result(self, resize_into_two_frames(self->worker, input, filter->in_info,
+                                                         first, second, filter->out_info));
+    }
+    if (ret == GST_FLOW_OK) {
+        split_frame_timing(input, GST_VIDEO_FILTER(trans)->in_info, first, second);
+        *outbuf = first;
+        self->second_frame = second;
+    } else {
+        gst_clear_buffer(&first);
+        gst_clear_buffer(&second);
+    }
+    gst_buffer_unref(input);
+    return ret;
+}
+
+static gboolean dsp_resample_sink_event(GstBaseTransform *trans, GstEvent *event) {
+    if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+        gst_clear_buffer(&GST_DSP_RESAMPLE(trans)->second_frame);
+    return GST_BASE_TRANSFORM_CLASS(gst_dsp_resample_parent_class)->sink_event(trans, event);
+}
+
 static gboolean dsp_resample_stop(GstBaseTransform *trans) {
     drop_worker(GST_DSP_RESAMPLE(trans));
+    gst_clear_buffer(&GST_DSP_RESAMPLE(trans)->second_frame);
     return TRUE;
 }
 
@@ -191,6 +235,7 @@ static void dsp_resample_get_property(GObject *object, guint prop_id, GValue *va
 
 static void dsp_resample_finalize(GObject *object) {
     drop_worker(GST_DSP_RESAMPLE(object));
+    gst_clear_buffer(&GST_DSP_RESAMPLE(object)->second_frame);
     G_OBJECT_CLASS(gst_dsp_resample_parent_class)->finalize(object);
 }
 
@@ -208,9 +253,9 @@ static void gst_dsp_resample_class_init(GstDspResampleClass *klass) {
     gst_element_class_set_static_metadata(
         element_class, "Exact YUV 4:2:0 resizer", "Filter/Converter/Video/Scaler",
         "Resizes I420 and YV12 video with dsp_resample: the same bytes on every machine, "
-        "chroma siting followed, interlaced frames resized field by field. Each input frame "
-        "gives one output frame: the field modes that halve or double the frame rate "
-        "(frames-to-fields, fields-to-frames) are not offered",
+        "chroma siting followed, interlaced frames resized field by field or turned into "
+        "twice as many progressive frames (fields-to-frames). The field mode that halves "
+        "the frame rate (frames-to-fields) is not offered",
         "dsp_resample developers");
     gst_element_class_add_static_pad_template(element_class, &sink_template);
     gst_element_class_add_static_pad_template(element_class, &src_template);
@@ -218,7 +263,8 @@ static void gst_dsp_resample_class_init(GstDspResampleClass *klass) {
     trans_class->transform_caps = GST_DEBUG_FUNCPTR(dsp_resample_transform_caps);
     trans_class->fixate_caps = GST_DEBUG_FUNCPTR(dsp_resample_fixate_caps);
     trans_class->stop = GST_DEBUG_FUNCPTR(dsp_resample_stop);
-    trans_class->before_transform = GST_DEBUG_FUNCPTR(dsp_resample_before_transform);
+    trans_class->generate_output = GST_DEBUG_FUNCPTR(dsp_resample_generate_output);
+    trans_class->sink_event = GST_DEBUG_FUNCPTR(dsp_resample_sink_event);
     filter_class->set_info = GST_DEBUG_FUNCPTR(dsp_resample_set_info);
     filter_class->transform_frame = GST_DEBUG_FUNCPTR(dsp_resample_transform_frame);
 
@@ -229,6 +275,8 @@ static void gst_dsp_resample_class_init(GstDspResampleClass *klass) {
 static void gst_dsp_resample_init(GstDspResample *self) {
     new (&self->props) element_properties();
     self->worker = nullptr;
+    self->second_frame = nullptr;
+    self->two_frames = false;
     self->replan = false;
     gst_video_info_init(&self->in_info);
     gst_video_info_init(&self->out_info);

@@ -23,6 +23,8 @@ struct _GstDspResample {
     GstVideoInfo in_info;
     GstVideoInfo out_info;
     dsp_host_worker *worker;  // streaming thread only; NULL in passthrough
+    bool two_frames;          // streaming thread only: fields-to-frames
+    GstBuffer *second_frame;  // streaming thread only: the second output of an input
 };
 
 // Registers the element with a plugin (NULL: statically, for tests).

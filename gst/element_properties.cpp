@@ -30,6 +30,10 @@ GType gst_dsp_resample_field_mode_get_type(void) {
          "frame becomes an interleaved frame on the top field's grid",
          "top-field"},
         {ELEMENT_FIELDS_BOTTOM, "The same with the bottom field", "bottom-field"},
+        {ELEMENT_FIELDS_TO_FRAMES,
+         "Each field of an interleaved frame becomes a progressive frame, first the field "
+         "the caps' field-order puts first (top when unknown); doubles the frame rate",
+         "fields-to-frames"},
         {0, nullptr, nullptr},
     };
     if (g_once_init_enter(&type))

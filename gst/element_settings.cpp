@@ -29,6 +29,8 @@ bool field_mode_swaps_interlacing(int field_mode) {
     return field_mode == ELEMENT_FIELDS_TOP || field_mode == ELEMENT_FIELDS_BOTTOM;
 }
 
+bool field_mode_doubles_frames(int field_mode) { return field_mode == ELEMENT_FIELDS_TO_FRAMES; }
+
 static int32_t host_field_mode(int field_mode, const GstVideoInfo &in) {
     switch (field_mode) {
         case ELEMENT_FIELDS_PROGRESSIVE:
@@ -39,6 +41,12 @@ static int32_t host_field_mode(int field_mode, const GstVideoInfo &in) {
             return DSP_HOST_TOP_FIELD;
         case ELEMENT_FIELDS_BOTTOM:
             return DSP_HOST_BOTTOM_FIELD;
+        case ELEMENT_FIELDS_TO_FRAMES:
+            // The field the input's order puts first becomes the first frame;
+            // top when the caps do not say.
+            return GST_VIDEO_INFO_FIELD_ORDER(&in) == GST_VIDEO_FIELD_ORDER_BOTTOM_FIELD_FIRST
+                       ? DSP_HOST_FIELDS_TO_FRAMES_BFF
+                       : DSP_HOST_FIELDS_TO_FRAMES_TFF;
         default:
             return GST_VIDEO_INFO_IS_INTERLACED(&in) ? DSP_HOST_INTERLACED : DSP_HOST_PROGRESSIVE;
     }
@@ -78,6 +86,7 @@ bool host_settings_for(const element_properties &props, const GstVideoInfo &in,
 bool is_passthrough(const element_properties &props, const GstVideoInfo &in,
                     const GstVideoInfo &out) {
     return props.window_width == 0 && !field_mode_swaps_interlacing(props.field_mode) &&
+           !field_mode_doubles_frames(props.field_mode) &&
            GST_VIDEO_INFO_FORMAT(&in) == GST_VIDEO_INFO_FORMAT(&out) &&
            GST_VIDEO_INFO_WIDTH(&in) == GST_VIDEO_INFO_WIDTH(&out) &&
            GST_VIDEO_INFO_HEIGHT(&in) == GST_VIDEO_INFO_HEIGHT(&out) &&

@@ -9,14 +9,15 @@
 
 #include "dsp_resample_host.h"
 
-// Field handling as the element offers it. Only the modes that keep the frame
-// rate: each input buffer gives exactly one output buffer.
+// Field handling as the element offers it. Every mode but fields-to-frames
+// gives one output buffer for each input buffer.
 enum element_field_mode {
     ELEMENT_FIELDS_AUTO = 0,     // interlaced for interleaved caps, else progressive
     ELEMENT_FIELDS_PROGRESSIVE,  // whole frames, whatever the caps say
     ELEMENT_FIELDS_INTERLACED,   // both fields apart, whatever the caps say
     ELEMENT_FIELDS_TOP,          // the top field's grid (interlacing changes)
     ELEMENT_FIELDS_BOTTOM,       // the bottom field's grid (interlacing changes)
+    ELEMENT_FIELDS_TO_FRAMES,    // each field a progressive frame: twice the frame rate
 };
 
 // The element's property values, read once per negotiation.
@@ -44,6 +45,9 @@ GstVideoChromaSite caps_chroma_site(GstCaps *caps, const GstVideoInfo &info);
 // True when the field mode turns interleaved frames into progressive ones and
 // progressive into interleaved (top-field, bottom-field).
 bool field_mode_swaps_interlacing(int field_mode);
+
+// True when each input frame gives two output frames (fields-to-frames).
+bool field_mode_doubles_frames(int field_mode);
 
 // Fills the host settings for a stream from in to out. Returns false with a
 // message (a rule a user can act on) when the caps cannot be mapped at all;

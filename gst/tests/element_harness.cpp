@@ -91,25 +91,30 @@ std::vector<uint8_t> host_layer_output(const dsp_host_settings &settings, GstBuf
         ADD_FAILURE() << "host layer refused: " << error;
         return {};
     }
+    dsp_host_plan_info info;
+    EXPECT_EQ(dsp_host_plan_get_info(plan, &info), DSP_HOST_OK);
     dsp_host_worker *worker = nullptr;
     EXPECT_EQ(dsp_host_worker_create(plan, &worker), DSP_HOST_OK);
     dsp_host_plan_destroy(plan);
 
-    const int32_t w = settings.out_width, h = settings.out_height;
-    const int32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
-    std::vector<uint8_t> out(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch);
-    dsp_host_image output;
-    output.plane[0] = out.data();
-    output.plane[1] = out.data() + static_cast<size_t>(w) * h;
-    output.plane[2] = output.plane[1] + static_cast<size_t>(cw) * ch;
-    output.stride[0] = w;
-    output.stride[1] = output.stride[2] = cw;
+    const size_t w = settings.out_width, h = settings.out_height;
+    const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+    const size_t frame_size = w * h + 2 * cw * ch;
+    std::vector<uint8_t> out(frame_size * info.frames_out);
+    dsp_host_image output[2];
+    for (int32_t i = 0; i < info.frames_out && i < 2; ++i) {
+        output[i].plane[0] = out.data() + i * frame_size;
+        output[i].plane[1] = output[i].plane[0] + w * h;
+        output[i].plane[2] = output[i].plane[1] + cw * ch;
+        output[i].stride[0] = static_cast<ptrdiff_t>(w);
+        output[i].stride[1] = output[i].stride[2] = static_cast<ptrdiff_t>(cw);
+    }
 
     GstVideoFrame frame;
     EXPECT_TRUE(
         gst_video_frame_map(&frame, const_cast<GstVideoInfo *>(&in_info), source, GST_MAP_READ));
     const dsp_host_image input = frame_image(&frame);
-    EXPECT_EQ(dsp_host_resize(worker, &input, &output), DSP_HOST_OK);
+    EXPECT_EQ(dsp_host_resize(worker, &input, output), DSP_HOST_OK);
     gst_video_frame_unmap(&frame);
     dsp_host_worker_destroy(worker);
     return out;

@@ -37,8 +37,9 @@ struct element_harness {
 // strides its buffers carry. Samples are seeded random.
 GstBuffer *make_strided_frame(const GstVideoInfo &info, uint32_t seed);
 
-// The host layer's output for one frame, in tightly packed I420 order
-// (Y, U, V), and the same for a mapped GStreamer frame.
+// The host layer's output for one frame (both frames for fields-to-frames,
+// one after the other), in tightly packed I420 order (Y, U, V), and the same
+// for a mapped GStreamer frame.
 std::vector<uint8_t> host_layer_output(const dsp_host_settings &settings, GstBuffer *source,
                                        const GstVideoInfo &in_info);
 std::vector<uint8_t> packed_planes(GstBuffer *buffer, const GstVideoInfo &info);

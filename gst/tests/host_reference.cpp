@@ -4,8 +4,9 @@
 //   host_reference IN OUT IN_WxH OUT_WxH [method=N] [fields=N]
 //                  [in-site=X,Y] [out-site=X,Y] [window=L,T,W,H] [yv12]
 //
-// Methods and field modes are the host layer's numbers; yv12 reads and
-// writes V before U.
+// Methods and field modes are the host layer's numbers (a two-frame output
+// mode writes both frames of each input frame); yv12 reads and writes V
+// before U.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -77,6 +78,8 @@ int main(int argc, char **argv) {
     dsp_host_plan *plan = nullptr;
     if (dsp_host_plan_create(&settings, &plan, error, sizeof error) != DSP_HOST_OK)
         return fail(error[0] ? error : "no plan");
+    dsp_host_plan_info info;
+    dsp_host_plan_get_info(plan, &info);
     dsp_host_worker *worker = nullptr;
     const int32_t made = dsp_host_worker_create(plan, &worker);
     dsp_host_plan_destroy(plan);
@@ -85,13 +88,20 @@ int main(int argc, char **argv) {
     FILE *in = std::fopen(argv[1], "rb");
     FILE *out = std::fopen(argv[2], "wb");
     if (in == nullptr || out == nullptr) return fail("cannot open the files");
-    std::vector<uint8_t> source(frame_size(iw, ih)), result(frame_size(ow, oh));
+    // Fields-to-frames makes two output frames of each input frame.
+    const int frames_out = info.frames_out == 2 ? 2 : 1;
+    std::vector<uint8_t> source(frame_size(iw, ih));
+    std::vector<uint8_t> result[2] = {std::vector<uint8_t>(frame_size(ow, oh)),
+                                      std::vector<uint8_t>(frame_size(ow, oh))};
     const dsp_host_image src = packed_image(source, iw, ih, yv12);
-    const dsp_host_image dst = packed_image(result, ow, oh, yv12);
+    const dsp_host_image dst[2] = {packed_image(result[0], ow, oh, yv12),
+                                   packed_image(result[1], ow, oh, yv12)};
     int status = 0;
     while (std::fread(source.data(), 1, source.size(), in) == source.size()) {
-        if (dsp_host_resize(worker, &src, &dst) != DSP_HOST_OK ||
-            std::fwrite(result.data(), 1, result.size(), out) != result.size()) {
+        bool written = dsp_host_resize(worker, &src, dst) == DSP_HOST_OK;
+        for (int i = 0; written && i < frames_out; ++i)
+            written = std::fwrite(result[i].data(), 1, result[i].size(), out) == result[i].size();
+        if (!written) {
             status = fail("resize or write failed");
             break;
         }
