@@ -74,6 +74,8 @@ GstBuffer *make_strided_frame(const GstVideoInfo &info, uint32_t seed) {
     return buffer;
 }
 
+// The reference maps frames on its own rather than with the element's
+// helper, so that a mapping fault in the element cannot hide in both.
 static dsp_host_image frame_image(GstVideoFrame *frame) {
     dsp_host_image image;
     for (int c = 0; c < 3; ++c) {
