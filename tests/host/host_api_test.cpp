@@ -108,6 +108,20 @@ TEST(HostApi, FlatPicturesStayFlatAtTinyAndOddSizes) {
     }
 }
 
+// A plan of no library call stages the source in buffers of its own, whose
+// chroma rows must hold (w + 1) / 2 samples (a fault once, at odd widths).
+TEST(HostApi, CopyPlansOfOddSizesGiveTheSource) {
+    for (int32_t size : {1, 3, 1001}) {
+        dsp_host_settings s;
+        dsp_host_settings_init(&s, size, size, size, size);
+        ASSERT_EQ(info_of(s).library_calls, 0);
+        std::vector<test_frame> src{random_frame(size, size, 9)};
+        const std::vector<test_frame> out = host_resize(s, src);
+        ASSERT_EQ(out.size(), 1u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(out[0].plane[i], src[0].plane[i]) << size;
+    }
+}
+
 TEST(HostApi, MixedDirectionsAndBobArePlanned) {
     dsp_host_settings s;
     dsp_host_settings_init(&s, 720, 576, 960, 540);
