@@ -65,10 +65,15 @@ void plan_host_calls(resample_plan& plan) {
     const int32_t rc = dsp_host_plan_create(&plan.host, &raw, error, sizeof(error));
     if (rc == DSP_HOST_NO_MEMORY) fail_input("out of memory while planning the library calls");
     if (rc != DSP_HOST_OK)
-        fail_usage(std::string(error[0] != '\0' ? error : "the host layer refused the settings") +
-                   " (" + size_text(plan.host.in_width, plan.host.in_height) + " -> " +
-                   size_text(plan.host.out_width, plan.host.out_height) + " with --method " +
-                   method_name(plan.host.method) + ")");
+    {
+        const std::string rule = error[0] != '\0' ? error : "the host layer refused the settings";
+        // The host's rules name the sizes themselves where they matter.
+        fail_usage(rule.find(" -> ") != std::string::npos
+                       ? rule + " (--method " + method_name(plan.host.method) + ")"
+                       : rule + " (" + size_text(plan.host.in_width, plan.host.in_height) + " -> " +
+                             size_text(plan.host.out_width, plan.host.out_height) +
+                             " with --method " + method_name(plan.host.method) + ")");
+    }
     plan.host_plan.reset(raw, host_plan_deleter());
     dsp_host_plan_info& info = plan.host_info;
     if (dsp_host_plan_get_info(raw, &info) != DSP_HOST_OK) return;

@@ -14,12 +14,6 @@ std::string window_text(const window_rect& w) {
            "," + std::to_string(w.height);
 }
 
-bool dyadic_factor_ok(int32_t large_w, int32_t large_h, int32_t small_w, int32_t small_h) {
-    const int32_t q = large_w / small_w;
-    return (q == 1 || q == 2 || q == 4 || q == 8) && q * small_w == large_w &&
-           q * small_h == large_h;
-}
-
 field_order swapped(field_order order) {
     return order == field_order::top_first      ? field_order::bottom_first
            : order == field_order::bottom_first ? field_order::top_first
@@ -107,6 +101,7 @@ resample_plan make_plan(const tool_options& o, const stream_format& input) {
     dsp_host_settings_init(&host, in.width, in.height, out_w, out_h);
     host.method = o.method;
     host.level = o.level;
+    host.single_call = o.single_call ? 1 : 0;
     const chroma_siting out_siting = o.have_out_siting ? o.out_siting : in.siting;
     host.in_chroma_phase_x = in.siting.phase_x;
     host.in_chroma_phase_y = in.siting.phase_y;
@@ -124,22 +119,19 @@ resample_plan make_plan(const tool_options& o, const stream_format& input) {
                    " only enlarges: the output must be at least the input size in "
                    "both directions (" +
                    sizes + ")");
-    if (o.method == RESAMPLE_DYADIC) {
-        const int32_t iw = round_up_even(in.width), ih = round_up_even(in.height);
-        const int32_t ow = round_up_even(out_w), oh = round_up_even(out_h);
-        const bool ok = p.enlarging ? dyadic_factor_ok(ow, oh, iw, ih)
-                                    : dyadic_factor_ok(iw, ih, ow, oh);
-        if (!ok)
-            fail_usage("--method dyadic needs one factor of 1, 2, 4 or 8 in both directions (" +
-                       sizes + ")");
-        if (o.have_window) fail_usage("--window cannot be used with --method dyadic");
-    }
+    // The dyadic factor (kept at odd sizes by padding) is the host layer's
+    // rule; its refusal names it.
+    if (o.method == RESAMPLE_DYADIC && o.have_window)
+        fail_usage("--window cannot be used with --method dyadic");
 
     // Field handling belongs to the generic method; the others resample whole
     // frames, and crop moves rows without mixing fields.
     if (o.method == RESAMPLE_GENERIC) {
         std::string error;
-        if (!resolve_field_mode(o.field, in.order, p.enlarging, p.fields, error))
+        // The field operation takes the direction of the height: a taller
+        // output puts a progressive frame on a field's grid, any other makes
+        // a progressive frame of a field.
+        if (!resolve_field_mode(o.field, in.order, out_h > in.height, p.fields, error))
             fail_usage("--field-mode: " + error);
     } else {
         if (o.field_given && o.field != field_request::progressive)

@@ -61,7 +61,8 @@ const bad_case bad_cases[] = {
     {"opposite_directions_window", "@y4m", "-s 32x96 --window 0,0,48,48", 2,
      "cannot reduce one dimension and enlarge the other (64x48 -> 32x96) with --window"},
     {"dyadic_factor", "@y4m", "-m dyadic -s 48x36", 2,
-     "--method dyadic needs one factor of 1, 2, 4 or 8 in both directions (64x48 -> 48x36)"},
+     "dyadic needs one factor of 2, 4 or 8 in both directions: the output must be the input "
+     "divided or multiplied by it exactly (64x48 -> 48x36) (--method dyadic)"},
     {"dyadic_unequal_factors", "@y4m", "-m dyadic -s 32x48", 2, "needs one factor"},
     {"lanczos_reduces", "@y4m", "-m lanczos -s 32x24", 2, "--method lanczos only enlarges"},
     {"window_outside", "@y4m", "-s 32x24 --window 40,0,32,24", 2,
@@ -70,8 +71,9 @@ const bad_case bad_cases[] = {
      "--window must be at least as large as the output picture (32x24)"},
     {"window_with_dyadic", "@y4m", "-m dyadic -s 32x24 --window 0,0,32,24", 2,
      "--window cannot be used with --method dyadic"},
-    {"fields_to_frames_reducing", "@y4m", "-s 32x24 --field-mode fields-to-frames", 2,
-     "fields-to-frames makes two frames"},
+    {"fields_to_frames_below_a_field", "@y4m", "-s 32x16 --field-mode fields-to-frames", 2,
+     "fields-to-frames makes a frame from each field: the output must be at least as tall as "
+     "one field"},
     {"field_mode_needs_generic", "@y4m", "-m lanczos -s 128x96 --field-mode interlaced", 2,
      "--field-mode other than progressive needs --method generic"},
     {"no_y4m_tag_for_siting", "@y4m", "--out-siting bottom", 2,
