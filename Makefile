@@ -34,6 +34,7 @@ demo: build
 bench:
 	$(MAKE) build CMAKE_FLAGS="-DDSP_RESAMPLE_BENCH=ON $(CMAKE_FLAGS)"
 	$(BUILD)/bench/dsp_bench
+	$(BUILD)/bench/host_bench
 
 # Each fuzz target built with clang (ASan + UBSan) and run for FUZZ_SECONDS;
 # findings go to fuzz-out/artifacts.

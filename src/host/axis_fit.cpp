@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace dsp_host {
 
@@ -117,7 +118,17 @@ axis_fit fit_axis(const axis_request& r) {
         }
         if (drift < best.drift) best = axis_fit{lib_in, lib_out, false, drift};
     }
-    return inside_small != 0 ? inside : best;
+    if (inside_small != 0) return inside;
+    // No pair near the real sizes: scale both by the least factor that makes
+    // the smaller side aligned and the larger side a whole window, which is
+    // exact, when the picture stays small enough for it to be affordable.
+    const int32_t m = std::lcm(r.small_multiple / std::gcd(r.small_multiple, small_real),
+                               large_multiple / std::gcd(large_multiple, large_real));
+    if (int64_t{m} * large_real <= oversampled_extent) {
+        const axis_fit scaled{m * r.in, m * r.out, false, axis_drift(r, m * r.in, m * r.out)};
+        if (scaled.drift < best.drift) best = scaled;
+    }
+    return best;
 }
 
 }  // namespace dsp_host

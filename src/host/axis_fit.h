@@ -34,6 +34,10 @@ constexpr double exact_drift = 1.0 / 64;
 // library wraps at the default precision.
 constexpr int32_t max_library_extent = 32766;
 
+// Largest library extent of an axis scaled by a whole factor to make its
+// ratio exact (odd and coprime sizes such as 161 -> 355).
+constexpr int32_t oversampled_extent = 6144;
+
 // The best sizes for the request: the library's own alignment when its ratio
 // is exact enough, otherwise the cheapest padded pair within exact_drift, or
 // the pair with the least drift when none is.

@@ -109,6 +109,54 @@ std::vector<int32_t> reduction_steps(int32_t in, int32_t out, bool single_call) 
     return sizes;
 }
 
+
+// An axis whose ratio no padded pair near the real sizes gives (853 -> 1280)
+// goes through an intermediate size from which both calls are exact: an
+// enlargement by a whole factor (whose window is a whole multiple of the
+// aligned input) then a reduction, or a reduction to a whole number of
+// macroblocks then an enlargement from it. Progressive calls only.
+bool chained_stages(const call_request& c, std::vector<stage>& out) {
+    if (c.lib_mode != 0) return false;
+    auto axis_ok = [&](bool vertical) {
+        return fit_axis(axis_of(c, vertical, c.level)).drift <= exact_drift;
+    };
+    size2 mid = c.dst;
+    bool changed = false;
+    for (int v = 0; v < 2; ++v) {
+        const bool vertical = v == 1;
+        if (axis_ok(vertical)) continue;
+        const int32_t in = vertical ? c.src.h : c.src.w;
+        const int32_t to = vertical ? c.dst.h : c.dst.w;
+        int32_t m = 0;
+        if (c.enlarging) {
+            m = (to / in + 1) * in;  // a whole factor past the target
+        } else {
+            m = to / 16 * 16;        // whole macroblocks below the target
+            if (m < 16 || m >= to) return false;
+        }
+        if (m > max_library_extent / 2) return false;
+        (vertical ? mid.h : mid.w) = m;
+        changed = true;
+    }
+    if (!changed) return false;
+    call_request first = c, second = c;
+    first.dst = mid;
+    second.src = mid;
+    second.enlarging = !c.enlarging;
+    second.in_px = c.out_px;
+    second.in_py = c.out_py;
+    // Axes kept by a call stay 1:1 in it.
+    if (c.enlarging) {
+        if (mid.w == c.dst.w) second.src.w = c.dst.w;
+        if (mid.h == c.dst.h) second.src.h = c.dst.h;
+    }
+    stage a = make_stage(first), b = make_stage(second);
+    if (std::max(a.drift, b.drift) > exact_drift) return false;
+    out.push_back(a);
+    out.push_back(b);
+    return true;
+}
+
 }  // namespace
 
 bool plan_generic(plan& p, std::string& error) {
@@ -230,6 +278,7 @@ bool plan_generic(plan& p, std::string& error) {
         c.out_px = s.out_chroma_phase_x;
         c.out_py = s.out_chroma_phase_y;
         stage st = make_stage(c);
+        if (!has_window && st.drift > exact_drift && chained_stages(c, p.stages)) continue;
         if (has_window) {
             // The host's window: one call with the window as given.
             library_call& lib = st.call;

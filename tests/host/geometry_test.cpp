@@ -98,6 +98,11 @@ const geometry_case cases[] = {
     {720, 480, 1920, 1080, true},   {1920, 1080, 480, 540, true},
 };
 
+// The library rounds each position to the nearest sixteenth, halves up: at
+// ratios whose positions all fall on halves that alone shifts the grid by
+// exactly 1/32. The fit itself is good to about 1/500.
+constexpr double allowed_shift = 1.0 / 32 + 1.0 / 256;
+
 class HostGeometry : public ::testing::TestWithParam<std::tuple<geometry_case, int, int>> {};
 
 TEST_P(HostGeometry, RegionsSitOnTheIdealGrid) {
@@ -146,10 +151,10 @@ TEST_P(HostGeometry, RegionsSitOnTheIdealGrid) {
                         }
                     }
                 ASSERT_TRUE(solve4(a));
-                EXPECT_LE(std::fabs(a[0][4]), 1.0 / 32)
+                EXPECT_LE(std::fabs(a[0][4]), allowed_shift)
                     << "plane " << i << " region " << gx << "," << gy << " horizontal shift\n"
                     << plan_text(s);
-                EXPECT_LE(std::fabs(a[1][4]), 1.0 / 32)
+                EXPECT_LE(std::fabs(a[1][4]), allowed_shift)
                     << "plane " << i << " region " << gx << "," << gy << " vertical shift\n"
                     << plan_text(s);
             }
@@ -165,3 +170,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+

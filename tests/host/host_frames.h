@@ -17,7 +17,7 @@ struct test_frame {
     uint8_t& at(int i, int32_t x, int32_t y) {
         return plane[i][static_cast<size_t>(y) * plane_width(i) + x];
     }
-    uint8_t at(int i, int32_t x, int32_t y) const {
+    const uint8_t& at(int i, int32_t x, int32_t y) const {
         return plane[i][static_cast<size_t>(y) * plane_width(i) + x];
     }
     dsp_host_image image();
