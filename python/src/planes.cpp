@@ -149,11 +149,14 @@ bool is_shaped_buffer(const py::object& buffer) {
 
 source_frames frames_from_i420(const py::object& buffer, frame_size size, int32_t frames) {
     py::array array;
+    bool is_buffer = true;
     if (py::isinstance<py::array>(buffer))
         array = buffer.cast<py::array>();
     else if (PyObject_CheckBuffer(buffer.ptr()))
         array = py::array::ensure(py::memoryview(buffer));  // a view, not a copy
-    if (!array)
+    else
+        is_buffer = false;
+    if (!is_buffer || !array)
         throw py::type_error("frame: expected a numpy array or a bytes-like object, got " +
                              std::string(py::str(py::type::handle_of(buffer).attr("__name__"))));
     require_uint8(array, "frame");
@@ -163,7 +166,8 @@ source_frames frames_from_i420(const py::object& buffer, frame_size size, int32_
     if (array.nbytes() != frames * frame_bytes)
         throw std::invalid_argument(
             "frame: " + std::to_string(frames) + " I420 frame" + (frames > 1 ? "s" : "") +
-            " of " + std::to_string(size.width) + "x" + std::to_string(size.height) + " hold " +
+            " of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+            (frames > 1 ? " hold " : " holds ") +
             std::to_string(frames * frame_bytes) + " bytes (luma, then each chroma plane of " +
             "((width + 1) // 2) x ((height + 1) // 2)), got " + std::to_string(array.nbytes()));
     source_frames source;
