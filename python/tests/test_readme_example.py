@@ -5,7 +5,6 @@ import re
 import subprocess
 import sys
 
-
 import dsp_resample
 from conftest import i420_bytes, random_frame
 
