@@ -7,14 +7,14 @@ import numpy.typing as npt
 
 __version__: str
 
-Plane = npt.NDArray[np.uint8]
-Frame = Tuple[Plane, Plane, Plane]
-Size = Tuple[int, int]
-Window = Tuple[int, int, int, int]
-Buffer = Union[npt.NDArray[np.uint8], bytes, bytearray, memoryview]
+_Plane = npt.NDArray[np.uint8]
+_Frame = Tuple[_Plane, _Plane, _Plane]
+_Size = Tuple[int, int]
+_Window = Tuple[int, int, int, int]
+_Buffer = Union[npt.NDArray[np.uint8], bytes, bytearray, memoryview]
 
-Method = Literal["generic", "dyadic", "crop", "lanczos", "sixtap"]
-FieldMode = Literal[
+_Method = Literal["generic", "dyadic", "crop", "lanczos", "sixtap"]
+_FieldMode = Literal[
     "progressive",
     "interlaced",
     "top-field",
@@ -24,7 +24,7 @@ FieldMode = Literal[
     "fields-to-frames-tff",
     "fields-to-frames-bff",
 ]
-Siting = Literal[
+_Siting = Literal[
     "center",
     "left",
     "topleft",
@@ -40,28 +40,28 @@ def resize(
     y: npt.ArrayLike,
     u: npt.ArrayLike,
     v: npt.ArrayLike,
-    size: Size,
+    size: _Size,
     *,
-    method: Method = "generic",
-    field_mode: Optional[FieldMode] = None,
-    in_siting: Optional[Siting] = None,
-    out_siting: Optional[Siting] = None,
-    window: Optional[Window] = None,
-) -> Frame:
+    method: _Method = "generic",
+    field_mode: Optional[_FieldMode] = None,
+    in_siting: Optional[_Siting] = None,
+    out_siting: Optional[_Siting] = None,
+    window: Optional[_Window] = None,
+) -> _Frame:
     """Resize one frame given as three planes to size (width, height)."""
 
 def resize_i420(
-    frame: Buffer,
-    size: Size,
+    frame: _Buffer,
+    size: _Size,
     *,
     width: int,
     height: int,
-    method: Method = "generic",
-    field_mode: Optional[FieldMode] = None,
-    in_siting: Optional[Siting] = None,
-    out_siting: Optional[Siting] = None,
-    window: Optional[Window] = None,
-) -> Plane:
+    method: _Method = "generic",
+    field_mode: Optional[_FieldMode] = None,
+    in_siting: Optional[_Siting] = None,
+    out_siting: Optional[_Siting] = None,
+    window: Optional[_Window] = None,
+) -> _Plane:
     """Resize one contiguous I420 frame of width x height to size (width, height)."""
 
 class Resizer:
@@ -69,29 +69,29 @@ class Resizer:
 
     def __init__(
         self,
-        in_size: Size,
-        out_size: Size,
+        in_size: _Size,
+        out_size: _Size,
         *,
-        method: Method = "generic",
-        field_mode: Optional[FieldMode] = None,
-        in_siting: Optional[Siting] = None,
-        out_siting: Optional[Siting] = None,
-        window: Optional[Window] = None,
+        method: _Method = "generic",
+        field_mode: Optional[_FieldMode] = None,
+        in_siting: Optional[_Siting] = None,
+        out_siting: Optional[_Siting] = None,
+        window: Optional[_Window] = None,
     ) -> None: ...
-    def resize(self, y: npt.ArrayLike, u: npt.ArrayLike, v: npt.ArrayLike) -> Frame:
+    def resize(self, y: npt.ArrayLike, u: npt.ArrayLike, v: npt.ArrayLike) -> _Frame:
         """Resize one frame given as three planes of the input size."""
-    def resize_i420(self, frame: Buffer) -> Plane:
+    def resize_i420(self, frame: _Buffer) -> _Plane:
         """Resize one I420 buffer of the input size."""
     def describe(self) -> str:
         """The planned resampler calls as text, one a line."""
     @property
-    def in_size(self) -> Size: ...
+    def in_size(self) -> _Size: ...
     @property
-    def out_size(self) -> Size: ...
+    def out_size(self) -> _Size: ...
     @property
-    def method(self) -> Method: ...
+    def method(self) -> _Method: ...
     @property
-    def field_mode(self) -> FieldMode: ...
+    def field_mode(self) -> _FieldMode: ...
     @property
     def frames_in(self) -> int: ...
     @property
@@ -99,4 +99,4 @@ class Resizer:
     @property
     def out_interlaced(self) -> bool: ...
     @property
-    def out_siting(self) -> Union[Siting, Tuple[int, int], None]: ...
+    def out_siting(self) -> Union[_Siting, Tuple[int, int], None]: ...

@@ -161,7 +161,8 @@ Returns new arrays (y, u, v) of the output size.
         py::arg("in_siting") = py::none(), py::arg("out_siting") = py::none(),
         py::arg("window") = py::none(), resize_doc.c_str());
 
-    static const std::string i420_doc = with_options(R"doc(Resize one I420 frame held in one contiguous buffer.
+    static const std::string i420_doc =
+        with_options(R"doc(Resize one I420 frame held in one contiguous buffer.
 
 frame: a C-contiguous uint8 array of any shape, or bytes, bytearray or
     memoryview, holding the y plane, then u, then v, with no gaps (as
@@ -181,7 +182,8 @@ the two-frame output gets a leading axis of 2 (or is twice as long).
            const py::object& height, const std::string& method,
            std::optional<std::string> field_mode, std::optional<std::string> in_siting,
            std::optional<std::string> out_siting, py::object window) {
-            const frame_size in = size_from_object(py::make_tuple(width, height), "(width, height)");
+            const frame_size in =
+                size_from_object(py::make_tuple(width, height), "(width, height)");
             const std::shared_ptr<resizer> r =
                 make_resizer(in, size_from_object(size, "size"),
                              options_from(method, field_mode, in_siting, out_siting, window));
@@ -206,13 +208,11 @@ so threads resize frames in parallel.
 )doc");
     py::class_<resizer, std::shared_ptr<resizer>> cls(m, "Resizer", class_doc.c_str());
     cls.def(py::init([](const py::object& in, const py::object& out, const std::string& method,
-                        std::optional<std::string> field_mode,
-                        std::optional<std::string> in_siting,
+                        std::optional<std::string> field_mode, std::optional<std::string> in_siting,
                         std::optional<std::string> out_siting, py::object window) {
-                return make_resizer(size_from_object(in, "in_size"),
-                                    size_from_object(out, "out_size"),
-                                    options_from(method, field_mode, in_siting, out_siting,
-                                                 window));
+                return make_resizer(
+                    size_from_object(in, "in_size"), size_from_object(out, "out_size"),
+                    options_from(method, field_mode, in_siting, out_siting, window));
             }),
             py::arg("in_size"), py::arg("out_size"), py::kw_only(), py::arg("method") = "generic",
             py::arg("field_mode") = py::none(), py::arg("in_siting") = py::none(),

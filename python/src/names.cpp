@@ -12,7 +12,7 @@ struct named_number {
 };
 
 const named_number methods[] = {
-    {"generic", DSP_HOST_GENERIC}, {"dyadic", DSP_HOST_DYADIC},   {"crop", DSP_HOST_CROP},
+    {"generic", DSP_HOST_GENERIC}, {"dyadic", DSP_HOST_DYADIC}, {"crop", DSP_HOST_CROP},
     {"lanczos", DSP_HOST_LANCZOS}, {"sixtap", DSP_HOST_SIXTAP},
 };
 
@@ -36,9 +36,9 @@ struct named_siting {
 // the plain one; they are accepted because a Y4M header's C tag is what a
 // caller reading Y4M has at hand.
 const named_siting sitings[] = {
-    {"center", {0, 0}},      {"left", {-1, 0}},     {"topleft", {-1, -1}},
-    {"top", {0, -1}},        {"bottomleft", {-1, 1}}, {"bottom", {0, 1}},
-    {"420jpeg", {0, 0}},     {"420mpeg2", {-1, 0}}, {"420paldv", {-1, -1}},
+    {"center", {0, 0}},  {"left", {-1, 0}},       {"topleft", {-1, -1}},
+    {"top", {0, -1}},    {"bottomleft", {-1, 1}}, {"bottom", {0, 1}},
+    {"420jpeg", {0, 0}}, {"420mpeg2", {-1, 0}},   {"420paldv", {-1, -1}},
 };
 
 template <typename Entry, size_t N>
@@ -68,9 +68,7 @@ const char* find_name(const named_number (&table)[N], int32_t number) {
 
 }  // namespace
 
-int32_t method_from_name(const std::string& name) {
-    return find_number(methods, name, "method");
-}
+int32_t method_from_name(const std::string& name) { return find_number(methods, name, "method"); }
 
 int32_t field_mode_from_name(const std::string& name) {
     return find_number(field_modes, name, "field_mode");

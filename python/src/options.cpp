@@ -12,10 +12,12 @@ namespace {
 // itself checks the ranges it accepts and says so.
 int32_t int32_from(const py::handle& value, const std::string& what) {
     if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value))
-        throw std::invalid_argument(what + " must be an int, got " +
-                                    std::string(py::str(py::type::handle_of(value).attr("__name__"))));
+        throw std::invalid_argument(
+            what + " must be an int, got " +
+            std::string(py::str(py::type::handle_of(value).attr("__name__"))));
     const long long number = PyLong_AsLongLong(value.ptr());
-    if (PyErr_Occurred()) PyErr_Clear();
+    if (PyErr_Occurred())
+        PyErr_Clear();
     else if (number >= std::numeric_limits<int32_t>::min() &&
              number <= std::numeric_limits<int32_t>::max())
         return static_cast<int32_t>(number);

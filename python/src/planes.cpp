@@ -165,15 +165,16 @@ source_frames frames_from_i420(const py::object& buffer, frame_size size, int32_
     const int64_t frame_bytes = i420_frame_bytes(size);
     if (array.nbytes() != frames * frame_bytes)
         throw std::invalid_argument(
-            "frame: " + std::to_string(frames) + " I420 frame" + (frames > 1 ? "s" : "") +
-            " of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-            (frames > 1 ? " hold " : " holds ") +
-            std::to_string(frames * frame_bytes) + " bytes (luma, then each chroma plane of " +
+            "frame: " + std::to_string(frames) + " I420 frame" + (frames > 1 ? "s" : "") + " of " +
+            std::to_string(size.width) + "x" + std::to_string(size.height) +
+            (frames > 1 ? " hold " : " holds ") + std::to_string(frames * frame_bytes) +
+            " bytes (luma, then each chroma plane of " +
             "((width + 1) // 2) x ((height + 1) // 2)), got " + std::to_string(array.nbytes()));
     source_frames source;
     source.size = size;
     auto* base = static_cast<uint8_t*>(const_cast<void*>(array.data()));
-    for (int32_t f = 0; f < frames; ++f) source.images.push_back(i420_image(base + f * frame_bytes, size));
+    for (int32_t f = 0; f < frames; ++f)
+        source.images.push_back(i420_image(base + f * frame_bytes, size));
     source.owners.push_back(array);
     return source;
 }

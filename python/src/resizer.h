@@ -14,7 +14,7 @@
 #include "dsp_resample_host.h"
 
 class resizer {
-public:
+  public:
     // Throws std::invalid_argument with the host layer's message when it
     // refuses the settings, std::bad_alloc when memory runs out.
     explicit resizer(const dsp_host_settings& settings);
@@ -27,7 +27,7 @@ public:
     // frames. Safe to call from several threads at once.
     void run(const dsp_host_image* source, const dsp_host_image* output);
 
-private:
+  private:
     struct plan_deleter {
         void operator()(dsp_host_plan* plan) const { dsp_host_plan_destroy(plan); }
     };
