@@ -38,9 +38,7 @@ void run_without_gil(resizer& r, const std::vector<dsp_host_image>& source,
     r.run(source.data(), output.data());
 }
 
-py::tuple resize_planes_with(resizer& r, const py::object& y, const py::object& u,
-                             const py::object& v) {
-    const source_frames source = frames_from_planes(y, u, v, r.info().frames_in);
+py::tuple resize_frames(resizer& r, const source_frames& source) {
     if (source.size.width != r.settings().in_width || source.size.height != r.settings().in_height)
         throw std::invalid_argument("y: a luma plane of " + size_text(source.size) +
                                     " does not match this resizer's input size " +
@@ -50,23 +48,17 @@ py::tuple resize_planes_with(resizer& r, const py::object& y, const py::object& 
     return py::make_tuple(output.y, output.u, output.v);
 }
 
+py::tuple resize_planes_with(resizer& r, const py::object& y, const py::object& u,
+                             const py::object& v) {
+    return resize_frames(r, frames_from_planes(y, u, v, r.info().frames_in));
+}
+
 py::array resize_i420_with(resizer& r, const py::object& frame) {
     const source_frames source = frames_from_i420(frame, in_size(r), r.info().frames_in);
     output_buffer output =
         new_i420_buffer(out_size(r), r.info().frames_out, is_shaped_buffer(frame));
     run_without_gil(r, source.images, output.images);
     return output.data;
-}
-
-// The luma size of a frame's y plane, read before the plan exists (the plan
-// decides how many frames the planes hold, and frames_from_planes then
-// checks them in full).
-frame_size luma_size(const py::object& y) {
-    const py::array array = py::array::ensure(y);
-    if (array && (array.ndim() == 2 || array.ndim() == 3))
-        return frame_size{array.shape(array.ndim() - 1), array.shape(array.ndim() - 2)};
-    frames_from_planes(y, y, y, 1);  // throws the error that fits
-    throw std::logic_error("unreachable");
 }
 
 resize_options options_from(const std::string& method, std::optional<std::string> field_mode,
@@ -151,10 +143,14 @@ Returns new arrays (y, u, v) of the output size.
            const std::string& method, std::optional<std::string> field_mode,
            std::optional<std::string> in_siting, std::optional<std::string> out_siting,
            py::object window) {
+            const resize_options options =
+                options_from(method, field_mode, in_siting, out_siting, window);
+            // The planes are checked before anything is planned, so that a
+            // malformed array is reported as such and not as a size.
+            const source_frames source = frames_from_planes(y, u, v, frames_in_for(options));
             const std::shared_ptr<resizer> r =
-                make_resizer(luma_size(y), size_from_object(size, "size"),
-                             options_from(method, field_mode, in_siting, out_siting, window));
-            return resize_planes_with(*r, y, u, v);
+                make_resizer(source.size, size_from_object(size, "size"), options);
+            return resize_frames(*r, source);
         },
         py::arg("y"), py::arg("u"), py::arg("v"), py::arg("size"), py::kw_only(),
         py::arg("method") = "generic", py::arg("field_mode") = py::none(),

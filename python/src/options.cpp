@@ -8,18 +8,20 @@
 
 namespace {
 
-// A Python int that fits the host layer's int32_t fields; the host layer
-// itself checks the ranges it accepts and says so.
+// A Python int (or anything with __index__, as numpy's integers) that fits
+// the host layer's int32_t fields; the host layer itself checks the ranges
+// it accepts and says so.
 int32_t int32_from(const py::handle& value, const std::string& what) {
-    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value))
+    if (py::isinstance<py::bool_>(value) || !PyIndex_Check(value.ptr()))
         throw std::invalid_argument(
             what + " must be an int, got " +
             std::string(py::str(py::type::handle_of(value).attr("__name__"))));
-    const long long number = PyLong_AsLongLong(value.ptr());
-    if (PyErr_Occurred())
-        PyErr_Clear();
-    else if (number >= std::numeric_limits<int32_t>::min() &&
-             number <= std::numeric_limits<int32_t>::max())
+    const py::int_ index = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
+    if (!index) throw py::error_already_set();
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+    if (overflow == 0 && number >= std::numeric_limits<int32_t>::min() &&
+        number <= std::numeric_limits<int32_t>::max())
         return static_cast<int32_t>(number);
     throw std::invalid_argument(what + " is out of range: " + std::string(py::str(value)));
 }
@@ -41,6 +43,12 @@ std::vector<int32_t> ints_from(const py::handle& object, size_t count, const cha
 frame_size size_from_object(const py::handle& size, const char* what) {
     const std::vector<int32_t> values = ints_from(size, 2, what, "(width, height)");
     return frame_size{values[0], values[1]};
+}
+
+int32_t frames_in_for(const resize_options& options) {
+    if (!options.field_mode) return 1;
+    const int32_t mode = field_mode_from_name(*options.field_mode);
+    return mode == DSP_HOST_FRAMES_TO_FIELDS_TFF || mode == DSP_HOST_FRAMES_TO_FIELDS_BFF ? 2 : 1;
 }
 
 dsp_host_settings settings_from_options(frame_size in, frame_size out,

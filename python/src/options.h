@@ -24,6 +24,10 @@ struct resize_options {
 // A (width, height) pair. Throws std::invalid_argument naming `what`.
 frame_size size_from_object(const py::handle& size, const char* what);
 
+// Source frames each call reads: 2 for the frames-to-fields modes, which
+// weave two frames into one.
+int32_t frames_in_for(const resize_options& options);
+
 // Throws std::invalid_argument for an unknown name or a malformed window.
 dsp_host_settings settings_from_options(frame_size in, frame_size out,
                                         const resize_options& options);

@@ -1,5 +1,9 @@
 """Arguments that break a rule raise ValueError naming the rule."""
 
+import os
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 
@@ -119,3 +123,38 @@ def test_i420_takes_any_bytes_like_object():
     expected = dsp_resample.resize_i420(data, (10, 6), width=W, height=H).tobytes()
     for buffer in (bytearray(data), memoryview(data), np.frombuffer(data, np.uint8)):
         assert dsp_resample.resize_i420(buffer, (10, 6), width=W, height=H).tobytes() == expected
+
+
+def test_numpy_integers_serve_as_sizes():
+    y, u, v = frame()
+    expected = dsp_resample.resize(y, u, v, (10, 6))
+    got = dsp_resample.resize(y, u, v, (np.int64(10), np.uint16(6)))
+    assert all(np.array_equal(g, e) for g, e in zip(got, expected))
+
+
+def test_out_of_memory_raises_memory_error(tmp_path):
+    """A worker for the largest frames cannot be made within a small address
+    space: the host layer's out-of-memory code comes out as MemoryError."""
+    if "asan" in os.environ.get("LD_PRELOAD", ""):
+        pytest.skip("AddressSanitizer reserves more address space than the limit allows")
+    script = """
+import resource
+import os
+import subprocess
+import sys
+
+import numpy as np
+import dsp_resample
+# Rows of stride 0: a 16384x16384 source that takes no memory.
+y = np.broadcast_to(np.zeros(16384, np.uint8), (16384, 16384))
+c = np.broadcast_to(np.zeros(8192, np.uint8), (8192, 8192))
+resizer = dsp_resample.Resizer((16384, 16384), (8000, 8000))
+limit = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize() + (256 << 20)
+resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+try:
+    resizer.resize(y, c, c)
+except MemoryError:
+    print("MemoryError")
+"""
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert result.stdout.strip() == "MemoryError", result.stderr
