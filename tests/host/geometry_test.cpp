@@ -79,11 +79,13 @@ bool solve4(double a[4][5]) {
 struct geometry_case {
     int32_t in_w, in_h, out_w, out_h;
     bool interlaced;
+    bool fields_to_frames = false;  // each field of the input becomes a progressive frame
 };
 
 std::string case_name(const geometry_case& c) {
     return std::to_string(c.in_w) + "x" + std::to_string(c.in_h) + (c.interlaced ? "i" : "p") +
-           "_to_" + std::to_string(c.out_w) + "x" + std::to_string(c.out_h);
+           "_to_" + std::to_string(c.out_w) + "x" + std::to_string(c.out_h) +
+           (c.fields_to_frames ? "p_frames" : "");
 }
 
 const geometry_case cases[] = {
@@ -96,6 +98,8 @@ const geometry_case cases[] = {
     {161, 97, 355, 201, false},     {1920, 1080, 480, 270, false}, {720, 576, 720, 1152, true},
     {1920, 1080, 1280, 720, true},  {720, 576, 640, 480, true},    {1920, 1080, 1920, 1080, true},
     {720, 480, 1920, 1080, true},   {1920, 1080, 480, 540, true},
+    {720, 576, 720, 576, true, true}, {720, 576, 1024, 576, true, true},
+    {1920, 1080, 1280, 720, true, true}, {720, 480, 1280, 720, true, true},
 };
 
 // The library rounds each position to the nearest sixteenth, halves up: at
@@ -111,7 +115,9 @@ TEST_P(HostGeometry, RegionsSitOnTheIdealGrid) {
     const siting out_s = sitings[std::get<2>(GetParam())];
     dsp_host_settings s;
     dsp_host_settings_init(&s, c.in_w, c.in_h, c.out_w, c.out_h);
-    s.field_mode = c.interlaced ? DSP_HOST_INTERLACED : DSP_HOST_PROGRESSIVE;
+    s.field_mode = c.fields_to_frames ? DSP_HOST_FIELDS_TO_FRAMES_TFF
+                   : c.interlaced     ? DSP_HOST_INTERLACED
+                                      : DSP_HOST_PROGRESSIVE;
     s.in_chroma_phase_x = in_s.x;
     s.in_chroma_phase_y = in_s.y;
     s.out_chroma_phase_x = out_s.x;
@@ -120,25 +126,35 @@ TEST_P(HostGeometry, RegionsSitOnTheIdealGrid) {
     const int32_t coarse_w = std::min(c.in_w, c.out_w), coarse_h = std::min(c.in_h, c.out_h);
     const scene sc{coarse_w / 24.0, coarse_w / 37.0, coarse_h / 26.0, coarse_h / 41.0};
     std::vector<test_frame> src{sample_scene(sc, c.in_w, c.in_h, in_s)};
-    const std::vector<test_frame> out = host_resize(s, src);
-    ASSERT_EQ(out.size(), 1u);
+    const std::vector<test_frame> frames = host_resize(s, src);
+    ASSERT_EQ(frames.size(), c.fields_to_frames ? 2u : 1u);
 
+    // Both frames a still scene's fields make are that scene.
+    for (size_t frame = 0; frame < frames.size(); ++frame)
     for (int i = 0; i < 3; ++i) {
+        const std::vector<test_frame> out{frames[frame]};
         const int32_t w = out[0].plane_width(i), h = out[0].plane_height(i);
         const double cw = i == 0 ? coarse_w : coarse_w / 2.0;  // coarse samples across the plane
-        const double ch = i == 0 ? coarse_h : coarse_h / 2.0;
+        // A field's own grid is its rows: an interlaced picture is measured
+        // per field in field rows.
+        const double ch = (i == 0 ? coarse_h : coarse_h / 2.0) / (c.interlaced ? 2 : 1);
         // Edges repeat their samples, which no scene does: keep the filters'
         // reach away from the regions.
         const int32_t mx = static_cast<int32_t>(std::ceil(6 * std::max(1.0, double(c.out_w) / c.in_w)));
         const int32_t my = static_cast<int32_t>(std::ceil(6 * std::max(1.0, double(c.out_h) / c.in_h)));
         const int rx = w - 2 * mx >= 96 ? 3 : 1, ry = h - 2 * my >= 96 ? 3 : 1;
         if (w - 2 * mx < 16 || h - 2 * my < 16) continue;
+        // Fields are fitted apart: a pull of the two fields in opposite
+        // directions would cancel in a fit over both.
+        const bool by_field = c.interlaced && !c.fields_to_frames;
+        for (int field = 0; field < (by_field ? 2 : 1); ++field)
         for (int gy = 0; gy < ry; ++gy)
             for (int gx = 0; gx < rx; ++gx) {
                 const int32_t x0 = mx + (w - 2 * mx) * gx / rx, x1 = mx + (w - 2 * mx) * (gx + 1) / rx;
                 const int32_t y0 = my + (h - 2 * my) * gy / ry, y1 = my + (h - 2 * my) * (gy + 1) / ry;
                 double a[4][5] = {};
-                for (int32_t y = y0; y < y1; ++y)
+                for (int32_t y = y0; y < y1; ++y) {
+                    if (by_field && (y & 1) != field) continue;
                     for (int32_t x = x0; x < x1; ++x) {
                         const double ps = position(i, x, c.out_w, out_s.x);
                         const double pt = position(i, y, c.out_h, out_s.y);
@@ -150,12 +166,13 @@ TEST_P(HostGeometry, RegionsSitOnTheIdealGrid) {
                             a[r][4] += basis[r] * diff;
                         }
                     }
+                }
                 ASSERT_TRUE(solve4(a));
                 EXPECT_LE(std::fabs(a[0][4]), allowed_shift)
-                    << "plane " << i << " region " << gx << "," << gy << " horizontal shift\n"
+                    << "frame " << frame << " plane " << i << " field " << field << " region " << gx << "," << gy << " horizontal shift\n"
                     << plan_text(s);
                 EXPECT_LE(std::fabs(a[1][4]), allowed_shift)
-                    << "plane " << i << " region " << gx << "," << gy << " vertical shift\n"
+                    << "frame " << frame << " plane " << i << " field " << field << " region " << gx << "," << gy << " vertical shift\n"
                     << plan_text(s);
             }
     }
