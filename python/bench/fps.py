@@ -22,19 +22,23 @@ from host_ctypes import HostLayer, Image, blank_frame, image_of  # noqa: E402
 IN_SIZE, OUT_SIZE = (1920, 1080), (960, 540)
 
 
-def frames_per_second(step, seconds, rounds=5):
-    """The best of a few rounds, each calling step() for about seconds / rounds."""
-    step()
-    best = 0.0
+def best_rates(candidates, seconds, rounds=5):
+    """Calls per second of each step, the best of a few rounds; the rounds
+    take turns between the steps, so a change in the machine's load falls on
+    all of them alike."""
+    best = {name: 0.0 for name, _ in candidates}
+    for _, step in candidates:
+        step()
     for _ in range(rounds):
-        count, start = 0, time.perf_counter()
-        while True:
-            step()
-            count += 1
-            elapsed = time.perf_counter() - start
-            if elapsed >= seconds / rounds:
-                break
-        best = max(best, count / elapsed)
+        for name, step in candidates:
+            count, start = 0, time.perf_counter()
+            while True:
+                step()
+                count += 1
+                elapsed = time.perf_counter() - start
+                if elapsed >= seconds / rounds:
+                    break
+            best[name] = max(best[name], count / elapsed)
     return best
 
 
@@ -57,19 +61,22 @@ def host_call(frame):
     assert lib.dsp_host_plan_create(ctypes.byref(settings), ctypes.byref(plan), None, 0) == 0
     worker = ctypes.c_void_p()
     assert lib.dsp_host_worker_create(plan, ctypes.byref(worker)) == 0
+    # The output planes must outlive the descriptors that point at them.
+    output_planes = blank_frame(*OUT_SIZE)
     source = (Image * 1)(image_of(frame))
-    output = (Image * 1)(image_of(blank_frame(*OUT_SIZE)))
+    output = (Image * 1)(image_of(output_planes))
     resize = lib.dsp_host_resize
 
     def step():
         resize(worker, source, output)
+        return output_planes
 
     return step
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--seconds", type=float, default=3.0, help="time per measurement")
+    parser.add_argument("--seconds", type=float, default=3.0, help="time per step measured")
     parser.add_argument("--threads", type=int, default=4, help="threads sharing one Resizer")
     args = parser.parse_args()
 
@@ -77,19 +84,20 @@ def main():
     y, u, v = frame
     packed = b"".join(p.tobytes() for p in frame)
     resizer = dsp_resample.Resizer(IN_SIZE, OUT_SIZE)
-    rows = [("host layer C call (ctypes)", frames_per_second(host_call(frame), args.seconds))]
-    rows.append(("Resizer.resize", frames_per_second(lambda: resizer.resize(y, u, v), args.seconds)))
-    rows.append(("Resizer.resize_i420", frames_per_second(lambda: resizer.resize_i420(packed), args.seconds)))
-    rows.append(("resize (plan per call)", frames_per_second(lambda: dsp_resample.resize(y, u, v, OUT_SIZE), args.seconds)))
+    pool = ThreadPoolExecutor(args.threads)
+    batch = 8 * args.threads
 
-    with ThreadPoolExecutor(args.threads) as pool:
-        batch = 8 * args.threads
+    def threaded():
+        list(pool.map(lambda _: resizer.resize(y, u, v), range(batch)))
 
-        def threaded():
-            list(pool.map(lambda _: resizer.resize(y, u, v), range(batch)))
-
-        rows.append((f"Resizer.resize, {args.threads} threads", batch * frames_per_second(threaded, args.seconds)))
-
+    # (name, step, frames a step makes)
+    steps = [
+        ("host layer C call (ctypes)", host_call(frame), 1),
+        ("Resizer.resize", lambda: resizer.resize(y, u, v), 1),
+        ("Resizer.resize_i420", lambda: resizer.resize_i420(packed), 1),
+        ("resize (plan per call)", lambda: dsp_resample.resize(y, u, v, OUT_SIZE), 1),
+        (f"Resizer.resize, {args.threads} threads", threaded, batch),
+    ]
     try:
         import cv2
     except ImportError:
@@ -102,7 +110,10 @@ def main():
                 return (cv2.resize(y, OUT_SIZE, interpolation=flag),
                         cv2.resize(u, chroma_size, interpolation=flag),
                         cv2.resize(v, chroma_size, interpolation=flag))
-            rows.append((f"cv2.resize {name}, 1 thread", frames_per_second(planes, args.seconds)))
+            steps.append((f"cv2.resize {name}, 1 thread", planes, 1))
+    rates = best_rates([(name, step) for name, step, _ in steps], args.seconds * len(steps))
+    pool.shutdown()
+    rows = [(name, rates[name] * frames) for name, _, frames in steps]
 
     reference = rows[0][1]
     print(f"{IN_SIZE[0]}x{IN_SIZE[1]} -> {OUT_SIZE[0]}x{OUT_SIZE[1]}, generic method, frames per second")
