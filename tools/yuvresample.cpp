@@ -157,6 +157,12 @@ int main(int argc, char** argv) {
     // their own); an arena per thread would only reserve address space,
     // which runs out first under a memory limit.
     mallopt(M_ARENA_MAX, 2);
+    // Large blocks (buffers, the library's per-call work sets) always mapped
+    // on their own and unmapped when freed: glibc would otherwise raise its
+    // threshold after the first free and carve later work sets out of a heap
+    // that never shrinks, so that under a memory limit a call could fail
+    // even when the memory of earlier ones had been given back.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
     // A closed pipe shows up as a write error with EPIPE, reported like any
     // other, instead of killing the process silently.

@@ -80,14 +80,18 @@ TEST_F(ResourceLimits, WorkerThreadsThatCannotStartLeaveTheOthersRunning) {
 
 // Room for one worker and 100 MB more (a thread's stack and malloc arena
 // take some of it), not for eight workers of about 28 MB each: the run goes
-// on with those that fit and says so.
+// on with what fits and says so.
 TEST_F(ResourceLimits, MemoryForFewerWorkersThanAskedRunsWithThose) {
     const long limit = one_worker_limit() + 100 * 1024;
     const std::string out = scratch_path("out.y4m");
     const run_result r =
         run_limited("ulimit -v " + std::to_string(limit), "-j 8 -s 2560x1440 " + in + " " + out);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-    EXPECT_NE(r.stderr_text.find("; continuing with "), std::string::npos) << r.stderr_text;
+    // Which of the two notes comes depends on how far the workers got before
+    // memory ran out: fewer workers, or calls one at a time.
+    EXPECT_TRUE(r.stderr_text.find("; continuing with ") != std::string::npos ||
+                r.stderr_text.find("; continuing one frame at a time") != std::string::npos)
+        << r.stderr_text;
     EXPECT_TRUE(read_file(out) == read_file(reference));
 }
 
