@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 CTEST_ARGS ?=
 
 .PHONY: all configure build test test-sanitize test-clang test-nosimd test-aarch64 demo install \
-	bench fuzz clean
+	bench bench-e2e fuzz clean
 
 all: build
 
@@ -35,17 +35,19 @@ test-sanitize:
 test-clang:
 	CC=clang CXX=clang++ $(MAKE) test BUILD=$(BUILD)-clang
 
-# The library and its tests without any fast path.
+# The library and its tests without any fast path (the tools, the Python
+# module and the GStreamer plugin hold no kernels and are left out).
 test-nosimd:
-	$(MAKE) test BUILD=$(BUILD)-nosimd CMAKE_FLAGS="-DDSP_RESAMPLE_SIMD=OFF -DDSP_RESAMPLE_TOOLS=OFF $(CMAKE_FLAGS)"
+	$(MAKE) test BUILD=$(BUILD)-nosimd CMAKE_FLAGS="-DDSP_RESAMPLE_SIMD=OFF -DDSP_RESAMPLE_TOOLS=OFF -DDSP_RESAMPLE_PYTHON=OFF -DDSP_RESAMPLE_GSTREAMER=OFF $(CMAKE_FLAGS)"
 
 # Cross-built for AArch64 (Debian's g++-aarch64-linux-gnu, libgtest-dev:arm64)
-# and run under qemu-user. The tools are left out: they add nothing the
-# library tests do not cover on this target. So is the host layer's geometry
+# and run under qemu-user. The tools, the Python module and the GStreamer
+# plugin are left out: they add nothing the library tests do not cover on
+# this target. So is the host layer's geometry
 # suite: portable code without fast paths of its own, tested natively, whose
 # full-size pictures take about half an hour of processor time under qemu.
 test-aarch64:
-	$(MAKE) test BUILD=$(BUILD)-aarch64 CTEST_ARGS="-E HostGeometry $(CTEST_ARGS)" CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DDSP_RESAMPLE_TOOLS=OFF $(CMAKE_FLAGS)"
+	$(MAKE) test BUILD=$(BUILD)-aarch64 CTEST_ARGS="-E HostGeometry $(CTEST_ARGS)" CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DDSP_RESAMPLE_TOOLS=OFF -DDSP_RESAMPLE_PYTHON=OFF -DDSP_RESAMPLE_GSTREAMER=OFF $(CMAKE_FLAGS)"
 
 demo: build
 	@if [ -x $(BUILD)/tools/yuvresample ] && [ -f tools/demo.sh ]; then \
@@ -60,6 +62,11 @@ bench:
 	$(MAKE) build CMAKE_FLAGS="-DDSP_RESAMPLE_BENCH=ON $(CMAKE_FLAGS)"
 	$(BUILD)/bench/dsp_bench
 	$(BUILD)/bench/host_bench
+
+# yuvresample end to end against ffmpeg's scale filter and the cat floor
+# (needs ffmpeg; peak memory needs /usr/bin/time).
+bench-e2e: build
+	bash bench/e2e.sh $(BUILD)
 
 # Each fuzz target built with clang (ASan + UBSan) and run for FUZZ_SECONDS;
 # findings go to fuzz-out/artifacts.
