@@ -304,10 +304,32 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
         return area.data + row * stride;
     };
 
+    // The last caller row (in filter input rows) that output n reads, through
+    // the prefilter or directly.
+    auto last_loaded_row = [&](int32_t n) -> int64_t {
+        const int64_t last = output_span(ty, n, field_rows).last;
+        return prefilter ? prefilter_span(last, parity, loaded).last : last;
+    };
+    // Each output row starts a few new short row streams, which the hardware
+    // prefetcher picks up late once the picture is larger than the caches:
+    // the rows that output n + prefetch_ahead adds are asked for while
+    // output n is made.
+    constexpr int32_t prefetch_ahead = 2;
+    int64_t prefetched = prefetch_ahead < out_rows ? last_loaded_row(prefetch_ahead - 1) : loaded;
+
     const uint8_t* sources[2 * down_max_pairs];
     int64_t next_field = 0;
     for (int32_t n = 0; n < out_rows; ++n) {
         const frame_span span = output_span(ty, n, field_rows);
+        if (n + prefetch_ahead < out_rows) {
+            const int64_t last = last_loaded_row(n + prefetch_ahead);
+            for (int64_t r = prefetched + 1; r <= last; ++r) {
+                const uint8_t* row = caller_row(r);
+                for (int64_t c = col_begin; c < col_end; c += 64) __builtin_prefetch(row + c);
+                __builtin_prefetch(row + col_end - 1);
+            }
+            prefetched = std::max(prefetched, last);
+        }
         if (prefilter) {
             for (int64_t f = std::max(next_field, span.first); f <= span.last; ++f) {
                 for (int32_t j = 0; j < 2 * field.pairs; ++j) {
