@@ -6,6 +6,7 @@
 
 #include "core/cpu_features.h"
 #ifdef DSP_RESAMPLE_X86_KERNELS
+#include "layered/x86/down_column_round_held_x86.h"
 #include "layered/x86/down_kernels_x86.h"
 #endif
 
@@ -163,7 +164,7 @@ down_kernels choose_down_kernels(uint32_t cpu_flags) {
              down_filter_row_sse41,  down_filter_groups_sse41, true};
     }
     if (cpu_flags & cpu_flag_avx2) {
-        k = {down_column_sums_avx2, down_column_round_avx2,  down_halve_row_avx2,
+        k = {down_column_sums_avx2, down_column_round_held_avx2, down_halve_row_avx2,
              down_filter_row_avx2,  down_filter_groups_avx2, true};
     }
 #else
