@@ -148,7 +148,7 @@ size_t pass_bytes(const enlarge_sizes& z) {
 // six, and k moves up by at most one per output, so eight slots suffice.
 bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_filter filter,
                         const int32_t* kernel_table, const tap_row_kernels& k,
-                        scratch_arena& scratch) {
+                        const doubling_row_kernels& doubling, scratch_arena& scratch) {
     if (!common_shape(z, area) || !scratch_fits(scratch, pass_bytes(z))) return false;
     const int32_t width = z.in_width;
     const int32_t height = z.in_height;
@@ -174,6 +174,8 @@ bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_
         give_back(scratch, mark);
         return false;
     }
+    const doubling_row doubled =
+        doubling.vectorized ? find_doubling_row(plan) : doubling_row{};
 
     int32_t lowest_loaded = height;
     for (int32_t i = z.scaled_height - 1; i >= 0; --i) {
@@ -195,11 +197,19 @@ bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_
                 fill_line_margins(column_bytes, width);
                 line = column_bytes;
             }
-            k.lanczos_row(line, plan, out);
+            if (doubled.active) {
+                doubling.lanczos_row(line, plan, doubled, out);
+            } else {
+                k.lanczos_row(line, plan, out);
+            }
         } else {
             k.sixtap_rows(rows, taps.weight, width, column_sums);
             fill_line_margins(column_sums, width);
-            k.sixtap_row(column_sums, plan, out);
+            if (doubled.active) {
+                doubling.sixtap_row(column_sums, plan, doubled, out);
+            } else {
+                k.sixtap_row(column_sums, plan, out);
+            }
         }
         // Stored samples past the window repeat the last one produced:
         // columns first, then whole rows below the last produced row. Such

@@ -18,11 +18,14 @@
 #include "core/plane_area.h"
 #include "kernels/enlarge_sizes.h"
 #include "kernels/fast_lines.h"
+#include "kernels/tap_doubling.h"
 #include "kernels/tap_rows.h"
 
 enum class enlarge_filter { lanczos, sixtap };
 
 // `kernel_table` is the work set's Lanczos-3 table (unused for six-tap).
+// Rows whose plan has the doubling shape (tap_doubling.h) go through
+// `doubling` where it is vectorized.
 bool enlarge_plane_fast(const enlarge_sizes& sizes, const plane_area& area, enlarge_filter filter,
                         const int32_t* kernel_table, const tap_row_kernels& k,
-                        scratch_arena& scratch);
+                        const doubling_row_kernels& doubling, scratch_arena& scratch);

@@ -32,6 +32,7 @@ void enlarge_picture(const resample_geometry& g, work_buffers& work,
                      const picture_planes& planes, enlarge_filter filter) {
     const plane_area* areas[3] = {&planes.y, &planes.u, &planes.v};
     const tap_row_kernels k = choose_tap_row_kernels(planes.cpu_flags);
+    const doubling_row_kernels doubling = choose_doubling_row_kernels(planes.cpu_flags);
     work_extent need{};
     enlarge_extent(g, planes, need);
     scratch_arena scratch = picture_scratch(work, need.height);
@@ -39,7 +40,7 @@ void enlarge_picture(const resample_geometry& g, work_buffers& work,
         const enlarge_sizes z = plane_enlarge_sizes(g, p > 0, *areas[p]);
         if (z.stored_width < 1 || z.stored_height < 1) continue;
         if (planes.cpu_flags != 0 &&
-            enlarge_plane_fast(z, *areas[p], filter, work.kernel_table, k, scratch)) {
+            enlarge_plane_fast(z, *areas[p], filter, work.kernel_table, k, doubling, scratch)) {
             continue;
         }
         enlarge_plane_reference(z, work, *areas[p], filter, planes.cpu_flags);
