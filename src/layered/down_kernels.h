@@ -109,6 +109,12 @@ struct down_kernels {
                           int32_t count, uint8_t* out);
     // False when every entry is a scalar reference.
     bool vectorized;
+    // filter_groups on two rows at once, loading each group's shape once
+    // for both; null where no variant does (filter_groups then runs per row).
+    void (*filter_groups_two_rows)(const int16_t* src0, const int16_t* src1,
+                                   const down_row_group* groups, const int32_t* first,
+                                   const int32_t* phase, const int16_t (*taps)[down_row_taps],
+                                   int32_t bias, int32_t count, uint8_t* out0, uint8_t* out1);
 };
 
 // The scalar references, replaced by the fastest variant `cpu_flags`
