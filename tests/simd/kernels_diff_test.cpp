@@ -231,12 +231,8 @@ TEST_F(FastFixedKernelRows, EnlargerColumnPassesMatchTheReference) {
     }
 }
 
-// A row plan of `count` outputs whose blocks start anywhere within the
-// line and whose outputs lie 0 ... 6 past their block's start, as
-// finish_tap_plan allows (the enlargers themselves advance by 0 or 1).
-// Weights are the enlarger's own (`weights`) or, half of the time, any
-// within the contract.
-struct random_plan {
+// The arrays of a row plan and its block layout, for `count` outputs.
+struct plan_storage {
     // The range of first[].
     struct range {
         int32_t lowest = 0, highest = 0;
@@ -247,13 +243,38 @@ struct random_plan {
     tap_plan plan;
     range reach;
 
+    explicit plan_storage(int32_t count)
+        : first(count + 1),
+          base(count / tap_block + 1),
+          weight(6 * size_t(count) + 6),
+          pair_weight(24 * size_t(count / tap_block) + 1),
+          pattern(16 * size_t(count / tap_block) + 1) {}
+
+    // Points the plan at the arrays once first[] and weight[] are filled.
+    void finish(int32_t count, int32_t element_bytes) {
+        plan.count = count;
+        plan.first = first.data();
+        plan.weight = weight.data();
+        plan.base = base.data();
+        plan.pattern = pattern.data();
+        plan.pair_weight = pair_weight.data();
+        finish_tap_plan(plan, element_bytes);
+        if (count > 0) {
+            reach.lowest = *std::min_element(first.begin(), first.begin() + count);
+            reach.highest = *std::max_element(first.begin(), first.begin() + count);
+        }
+    }
+};
+
+// A row plan of `count` outputs whose blocks start anywhere within the
+// line and whose outputs lie 0 ... 6 past their block's start, as
+// finish_tap_plan allows (the enlargers themselves advance by 0 or 1).
+// Weights are the enlarger's own (`weights`) or, half of the time, any
+// within the contract.
+struct random_plan : plan_storage {
     random_plan(int32_t count, int32_t element_bytes, void (*weights)(test::rng&, int16_t*),
                 test::rng& gen)
-        : first(count),
-          base(count / tap_block + 1),
-          weight(6 * size_t(count) + 1),
-          pair_weight(24 * size_t(count / tap_block) + 1),
-          pattern(16 * size_t(count / tap_block) + 1) {
+        : plan_storage(count) {
         int32_t start = gen.uniform(-2, 3);
         for (int32_t i = 0; i < count; ++i) {
             if (i % tap_block == 0 && i > 0) start += gen.uniform(0, 4);
@@ -269,17 +290,7 @@ struct random_plan {
                     w[t] = static_cast<int16_t>(extreme_or_any(gen, -4096, 4096));
             }
         }
-        plan.count = count;
-        plan.first = first.data();
-        plan.weight = weight.data();
-        plan.base = base.data();
-        plan.pattern = pattern.data();
-        plan.pair_weight = pair_weight.data();
-        finish_tap_plan(plan, element_bytes);
-        if (count > 0) {
-            reach.lowest = *std::min_element(first.begin(), first.end());
-            reach.highest = *std::max_element(first.begin(), first.end());
-        }
+        finish(count, element_bytes);
     }
 };
 
@@ -289,7 +300,7 @@ template <typename T>
 struct reach_line {
     std::vector<T> storage;
     T* at;
-    reach_line(const random_plan::range& r, test::rng& gen, int32_t lo, int32_t hi)
+    reach_line(const plan_storage::range& r, test::rng& gen, int32_t lo, int32_t hi)
         : storage(size_t(r.highest - r.lowest) + tap_reach) {
         for (T& v : storage) v = static_cast<T>(extreme_or_any(gen, lo, hi));
         at = storage.data() - r.lowest;
@@ -331,20 +342,10 @@ TEST_F(FastFixedKernelRows, EnlargerRowPassesMatchTheReference) {
 // on taps from start + j, with the enlargers' weights for a whole and a half
 // sample or any within the contract. With `break_at` >= 0 that output leaves
 // the shape, which find_doubling_row must notice.
-struct doubling_plan {
-    std::vector<int32_t> first, base;
-    std::vector<int16_t> weight, pair_weight;
-    std::vector<uint8_t> pattern;
-    tap_plan plan;
-    random_plan::range reach{};
-
+struct doubling_plan : plan_storage {
     doubling_plan(int32_t count, int32_t element_bytes, bool lanczos, int32_t break_at,
                   test::rng& gen)
-        : first(count + 1),
-          base(count / tap_block + 1),
-          weight(6 * size_t(count) + 6),
-          pair_weight(24 * size_t(count / tap_block) + 1),
-          pattern(16 * size_t(count / tap_block) + 1) {
+        : plan_storage(count) {
         const int32_t start = gen.uniform(-2, 3);
         int16_t even[6], odd[6];
         if (gen.uniform(0, 1) == 0) {
@@ -376,17 +377,7 @@ struct doubling_plan {
                 weight[6 * size_t(break_at) + gen.uniform(0, 5)] ^= 1;
             }
         }
-        plan.count = count;
-        plan.first = first.data();
-        plan.weight = weight.data();
-        plan.base = base.data();
-        plan.pattern = pattern.data();
-        plan.pair_weight = pair_weight.data();
-        finish_tap_plan(plan, element_bytes);
-        if (count > 0) {
-            reach.lowest = *std::min_element(first.begin(), first.begin() + count);
-            reach.highest = *std::max_element(first.begin(), first.begin() + count);
-        }
+        finish(count, element_bytes);
     }
 };
 
