@@ -35,24 +35,34 @@ struct job {
 };
 
 const job jobs[] = {
-    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 0},   {960, 540, 1920, 1080, RESAMPLE_GENERIC, 0},
-    {1920, 1080, 1280, 720, RESAMPLE_GENERIC, 0},  {1280, 720, 1920, 1080, RESAMPLE_GENERIC, 0},
-    {3840, 2160, 1920, 1080, RESAMPLE_GENERIC, 0}, {352, 288, 704, 576, RESAMPLE_GENERIC, 0},
-    {704, 576, 352, 288, RESAMPLE_GENERIC, 0},     {352, 288, 704, 576, RESAMPLE_DYADIC, 0},
-    {704, 576, 352, 288, RESAMPLE_DYADIC, 0},      {1280, 720, 1920, 1080, RESAMPLE_LANCZOS, 0},
-    {1280, 720, 1920, 1080, RESAMPLE_SIXTAP, 0},   {1920, 1080, 960, 540, RESAMPLE_GENERIC, 1},
+    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 0},
+    {960, 540, 1920, 1080, RESAMPLE_GENERIC, 0},
+    {1920, 1080, 1280, 720, RESAMPLE_GENERIC, 0},
+    {1280, 720, 1920, 1080, RESAMPLE_GENERIC, 0},
+    {3840, 2160, 1920, 1080, RESAMPLE_GENERIC, 0},
+    {352, 288, 704, 576, RESAMPLE_GENERIC, 0},
+    {704, 576, 352, 288, RESAMPLE_GENERIC, 0},
+    {352, 288, 704, 576, RESAMPLE_DYADIC, 0},
+    {704, 576, 352, 288, RESAMPLE_DYADIC, 0},
+    {1280, 720, 1920, 1080, RESAMPLE_LANCZOS, 0},
+    {1280, 720, 1920, 1080, RESAMPLE_SIXTAP, 0},
+    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 1},
     {1920, 1080, 960, 540, RESAMPLE_GENERIC, 4},
     // The ratios users ask for, beside the exact ones above.
-    {1920, 1080, 1440, 810, RESAMPLE_GENERIC, 0},  {1920, 1080, 1600, 900, RESAMPLE_GENERIC, 0},
-    {1920, 1080, 1264, 720, RESAMPLE_GENERIC, 0},  {1280, 720, 854, 480, RESAMPLE_GENERIC, 0},
+    {1920, 1080, 1440, 810, RESAMPLE_GENERIC, 0},
+    {1920, 1080, 1600, 900, RESAMPLE_GENERIC, 0},
+    {1920, 1080, 1264, 720, RESAMPLE_GENERIC, 0},
+    {1280, 720, 854, 480, RESAMPLE_GENERIC, 0},
     {960, 540, 1366, 768, RESAMPLE_GENERIC, 0},
     // Pictures larger than the caches.
-    {3840, 2160, 2560, 1440, RESAMPLE_GENERIC, 0}, {7680, 4320, 3840, 2160, RESAMPLE_GENERIC, 0},
+    {3840, 2160, 2560, 1440, RESAMPLE_GENERIC, 0},
+    {7680, 4320, 3840, 2160, RESAMPLE_GENERIC, 0},
     // Two progressive frames into one interlaced frame, either field first.
     {1920, 1080, 960, 540, RESAMPLE_GENERIC, 5},
     // The fixed-kernel enlargers from a small picture, and 2:1 by the dyadic
     // method beside the generic one above.
-    {960, 540, 1920, 1080, RESAMPLE_LANCZOS, 0},   {960, 540, 1920, 1080, RESAMPLE_SIXTAP, 0},
+    {960, 540, 1920, 1080, RESAMPLE_LANCZOS, 0},
+    {960, 540, 1920, 1080, RESAMPLE_SIXTAP, 0},
     {1920, 1080, 960, 540, RESAMPLE_DYADIC, 0},
     {1920, 1080, 960, 540, RESAMPLE_GENERIC, 0, true},
 };
@@ -227,7 +237,7 @@ class job_runner {
                 std::memcpy(src.data(), input.data(), input.size());
                 if (j_.cold) evict_caches();
             },
-                               [&] { std::memcpy(dst.data(), src.data(), total); }, timing_);
+            [&] { std::memcpy(dst.data(), src.data(), total); }, timing_);
     }
 
     // Ours with the detected fast paths and ours forced to the scalar path;
@@ -400,8 +410,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--ours-only") {
             ours_only = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only]\n",
+                argv[0]);
             return 2;
         }
     }

@@ -40,8 +40,8 @@ struct call_plan {
 bool is_two_frame_mode(int32_t field_mode) { return field_mode >= 4; }
 
 bool has_positive_extents(const resample_geometry& g) {
-    for (int32_t v : {g.in_width, g.in_height, g.out_width, g.out_height, g.window_width,
-                      g.window_height}) {
+    for (int32_t v :
+         {g.in_width, g.in_height, g.out_width, g.out_height, g.window_width, g.window_height}) {
         if (v < 1) return false;
     }
     return true;

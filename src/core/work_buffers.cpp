@@ -159,8 +159,7 @@ void interleave_fields(const yuv_plane& plane, int32_t parity) {
     interleave_field_area(plane, parity, plane.rows, plane.stride);
 }
 
-void interleave_field_area(const yuv_plane& plane, int32_t parity, int32_t rows,
-                           int32_t columns) {
+void interleave_field_area(const yuv_plane& plane, int32_t parity, int32_t rows, int32_t columns) {
     if (plane.stride <= 0) return;
     rows = std::min(rows, plane.rows);
     columns = std::min(columns, plane.stride);

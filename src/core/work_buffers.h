@@ -68,5 +68,4 @@ void interleave_fields(const yuv_plane& plane, int32_t parity);
 // The same for the top-left rows x columns of the plane only (clamped to
 // the plane): the rows of that parity below `rows` and the bytes right of
 // `columns` stay as they are.
-void interleave_field_area(const yuv_plane& plane, int32_t parity, int32_t rows,
-                           int32_t columns);
+void interleave_field_area(const yuv_plane& plane, int32_t parity, int32_t rows, int32_t columns);

@@ -26,8 +26,7 @@ doubling_row find_doubling_row(const tap_plan& plan) {
 
 namespace {
 
-void lanczos_doubling_c(const uint8_t* p, const tap_plan& plan, const doubling_row&,
-                        uint8_t* out) {
+void lanczos_doubling_c(const uint8_t* p, const tap_plan& plan, const doubling_row&, uint8_t* out) {
     lanczos_row_c(p, plan, out);
 }
 

@@ -25,8 +25,7 @@ doubling_row find_doubling_row(const tap_plan& plan);
 struct doubling_row_kernels {
     void (*lanczos_row)(const uint8_t* p, const tap_plan& plan, const doubling_row& d,
                         uint8_t* out);
-    void (*sixtap_row)(const int16_t* p, const tap_plan& plan, const doubling_row& d,
-                       uint8_t* out);
+    void (*sixtap_row)(const int16_t* p, const tap_plan& plan, const doubling_row& d, uint8_t* out);
     // False when the entries are the scalar references, which gain nothing
     // over the plan's own kernels.
     bool vectorized;

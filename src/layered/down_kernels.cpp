@@ -158,16 +158,17 @@ void down_filter_groups_c(const int16_t* src, const down_row_group* groups, cons
 
 down_kernels choose_down_kernels(uint32_t cpu_flags) {
     down_kernels k{down_column_sums_c, down_column_round_c,  down_halve_row_c,
-                   down_filter_row_c,  down_filter_groups_c, false, nullptr};
+                   down_filter_row_c,  down_filter_groups_c, false};
 #ifdef DSP_RESAMPLE_X86_KERNELS
     if (cpu_flags & cpu_flag_sse41) {
         k = {down_column_sums_sse41, down_column_round_sse41,  down_halve_row_sse41,
-             down_filter_row_sse41,  down_filter_groups_sse41, true, nullptr};
+             down_filter_row_sse41,  down_filter_groups_sse41, true};
     }
     if (cpu_flags & cpu_flag_avx2) {
-        k = {down_column_sums_avx2, down_column_round_held_avx2, down_halve_row_avx2,
-             down_filter_row_avx2,  down_filter_groups_avx2, true,
-             down_filter_groups_two_rows_avx2};
+        k = {down_column_sums_avx2, down_column_round_avx2,  down_halve_row_avx2,
+             down_filter_row_avx2,  down_filter_groups_avx2, true};
+        k.column_round = down_column_round_held_avx2;
+        k.filter_groups_two_rows = down_filter_groups_two_rows_avx2;
     }
 #else
     (void)cpu_flags;

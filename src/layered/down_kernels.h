@@ -114,7 +114,8 @@ struct down_kernels {
     void (*filter_groups_two_rows)(const int16_t* src0, const int16_t* src1,
                                    const down_row_group* groups, const int32_t* first,
                                    const int32_t* phase, const int16_t (*taps)[down_row_taps],
-                                   int32_t bias, int32_t count, uint8_t* out0, uint8_t* out1);
+                                   int32_t bias, int32_t count, uint8_t* out0,
+                                   uint8_t* out1) = nullptr;
 };
 
 // The scalar references, replaced by the fastest variant `cpu_flags`

@@ -178,7 +178,7 @@ int32_t output_delay(const down_pass_rows& rows, int32_t out_rows, const plane_a
 
 // The scratch of one pass, carved from the start of the work picture.
 struct scratch {
-    int16_t* mid;  // the 16-bit row, valid from index -reach_limit - row_lead
+    int16_t* mid;       // the 16-bit row, valid from index -reach_limit - row_lead
     int16_t* mid_next;  // a second one, for two rows at a time (grouped only)
     int32_t ring_slots;
     uint8_t* ring;
@@ -209,8 +209,8 @@ bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, in
     auto* base = reinterpret_cast<uint8_t*>(work.picture);
     base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
     s.mid = reinterpret_cast<int16_t*>(base) + reach_limit + row_lead;
-    s.mid_next = grouped ? reinterpret_cast<int16_t*>(base + mid_bytes) + reach_limit + row_lead
-                         : nullptr;
+    s.mid_next =
+        grouped ? reinterpret_cast<int16_t*>(base + mid_bytes) + reach_limit + row_lead : nullptr;
     s.ring = base + mids_bytes;
     s.fields = s.ring + ring_bytes;
     s.groups = grouped ? reinterpret_cast<down_row_group*>(s.fields + field_bytes) : nullptr;
@@ -328,8 +328,8 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
     // Two output rows at a time share each group's shape loads, where the
     // grouped kernel serves the row without runs of one held shape (those
     // keep their shape in registers already).
-    bool two_rows = h.groups != nullptr && s.mid_next != nullptr &&
-                    k.filter_groups_two_rows != nullptr;
+    bool two_rows =
+        h.groups != nullptr && s.mid_next != nullptr && k.filter_groups_two_rows != nullptr;
     for (int32_t g = 0; two_rows && g < out_cols / 8; ++g) {
         if (h.groups[g].run >= 4) two_rows = false;
     }

@@ -246,8 +246,8 @@ struct extent_spoil {
 void PrintTo(const accepted_context& a, std::ostream* os) { *os << a.what; }
 void PrintTo(const extent_spoil& e, std::ostream* os) { *os << e.what; }
 
-class ExtentBelowOne
-    : public ::testing::TestWithParam<std::tuple<accepted_context, extent_spoil>> {};
+class ExtentBelowOne : public ::testing::TestWithParam<std::tuple<accepted_context, extent_spoil>> {
+};
 
 TEST_P(ExtentBelowOne, IsRefusedAndTouchesNothing) {
     const accepted_context& a = std::get<0>(GetParam());
@@ -265,7 +265,8 @@ TEST_P(ExtentBelowOne, IsRefusedAndTouchesNothing) {
     uint64_t hashes[6];
     for (int i = 0; i < 3; ++i) {
         hashes[i] = test::hash_block(p.primary[i], p.primary[i].rows, p.primary[i].stride);
-        hashes[3 + i] = test::hash_block(p.secondary[i], p.secondary[i].rows, p.secondary[i].stride);
+        hashes[3 + i] =
+            test::hash_block(p.secondary[i], p.secondary[i].rows, p.secondary[i].stride);
     }
     yuv_picture d = p.descriptor();
     int32_t w = -5, h = -5;
@@ -286,13 +287,14 @@ constexpr int32_t int32_min = std::numeric_limits<int32_t>::min();
 INSTANTIATE_TEST_SUITE_P(
     EveryMethod, ExtentBelowOne,
     ::testing::Combine(
-        ::testing::Values(accepted_context{"generic reducing", RESAMPLE_GENERIC, 0, 64, 64, 32, 32},
-                          accepted_context{"generic enlarging", RESAMPLE_GENERIC, 0, 32, 32, 64, 64},
-                          accepted_context{"generic two frames", RESAMPLE_GENERIC, 4, 64, 64, 32, 32},
-                          accepted_context{"dyadic", RESAMPLE_DYADIC, 0, 64, 64, 32, 32},
-                          accepted_context{"crop", RESAMPLE_CROP, 0, 64, 32, 48, 32},
-                          accepted_context{"lanczos", RESAMPLE_LANCZOS, 0, 32, 32, 64, 48},
-                          accepted_context{"sixtap", RESAMPLE_SIXTAP, 0, 32, 32, 48, 64}),
+        ::testing::Values(
+            accepted_context{"generic reducing", RESAMPLE_GENERIC, 0, 64, 64, 32, 32},
+            accepted_context{"generic enlarging", RESAMPLE_GENERIC, 0, 32, 32, 64, 64},
+            accepted_context{"generic two frames", RESAMPLE_GENERIC, 4, 64, 64, 32, 32},
+            accepted_context{"dyadic", RESAMPLE_DYADIC, 0, 64, 64, 32, 32},
+            accepted_context{"crop", RESAMPLE_CROP, 0, 64, 32, 48, 32},
+            accepted_context{"lanczos", RESAMPLE_LANCZOS, 0, 32, 32, 64, 48},
+            accepted_context{"sixtap", RESAMPLE_SIXTAP, 0, 32, 32, 48, 64}),
         ::testing::Values(extent_spoil{"out width -17", &resample_geometry::out_width, -17},
                           extent_spoil{"out width 0", &resample_geometry::out_width, 0},
                           extent_spoil{"out height min", &resample_geometry::out_height, int32_min},
@@ -301,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                           extent_spoil{"window width 0", &resample_geometry::window_width, 0},
                           extent_spoil{"window height -2", &resample_geometry::window_height, -2})),
     [](const ::testing::TestParamInfo<ExtentBelowOne::ParamType>& info) {
-        std::string name = std::string(std::get<0>(info.param).what) + "_" +
-                           std::get<1>(info.param).what;
+        std::string name =
+            std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
         for (char& ch : name) {
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         }

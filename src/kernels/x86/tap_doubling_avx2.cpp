@@ -58,8 +58,8 @@ void doubled_sums(const Element* x, const __m256i even[3], const __m256i odd[3],
 void store_interleaved(const __m256i e[2], const __m256i o[2], uint8_t* out) {
     const __m256i even = _mm256_packs_epi32(e[0], e[1]);
     const __m256i odd = _mm256_packs_epi32(o[0], o[1]);
-    const __m256i bytes = _mm256_packus_epi16(_mm256_unpacklo_epi16(even, odd),
-                                              _mm256_unpackhi_epi16(even, odd));
+    const __m256i bytes =
+        _mm256_packus_epi16(_mm256_unpacklo_epi16(even, odd), _mm256_unpackhi_epi16(even, odd));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
 }
 

@@ -80,10 +80,17 @@ void down_column_round_held_avx2(const uint8_t* const* rows, const int8_t* taps,
                                  int32_t count, uint8_t* out) {
     int32_t c = 0;
     switch (pairs) {
-        case 4: c = round_blocks<4>(rows, taps, count, out); break;
-        case 5: c = round_blocks<5>(rows, taps, count, out); break;
-        case 6: c = round_blocks<6>(rows, taps, count, out); break;
-        default: break;
+        case 4:
+            c = round_blocks<4>(rows, taps, count, out);
+            break;
+        case 5:
+            c = round_blocks<5>(rows, taps, count, out);
+            break;
+        case 6:
+            c = round_blocks<6>(rows, taps, count, out);
+            break;
+        default:
+            break;
     }
     if (c >= count) return;
     const uint8_t* rest[2 * down_max_pairs];

@@ -36,8 +36,8 @@ inline __m256i group_sums(const int16_t* src, const down_row_group& group, const
         for (int32_t q = 0; q < 6; ++q) {
             const __m256i window =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low_half + 2 * q));
-            acc = _mm256_add_epi32(acc,
-                                   _mm256_madd_epi16(_mm256_shuffle_epi8(window, s.select), s.taps[q]));
+            acc = _mm256_add_epi32(
+                acc, _mm256_madd_epi16(_mm256_shuffle_epi8(window, s.select), s.taps[q]));
         }
     } else {
         const int16_t* high_half = src + group.base[1];
@@ -46,8 +46,8 @@ inline __m256i group_sums(const int16_t* src, const down_row_group& group, const
             const __m128i high =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(high_half + 2 * q));
             const __m256i window = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-            acc = _mm256_add_epi32(acc,
-                                   _mm256_madd_epi16(_mm256_shuffle_epi8(window, s.select), s.taps[q]));
+            acc = _mm256_add_epi32(
+                acc, _mm256_madd_epi16(_mm256_shuffle_epi8(window, s.select), s.taps[q]));
         }
     }
     return _mm256_srai_epi32(acc, 14);
