@@ -1,5 +1,6 @@
 # Thin wrapper around CMake so a fresh machine needs only `make test` and
-# `make demo`.
+# `make demo`. Only the tests need GoogleTest: without it `make demo` still
+# builds and runs the tools.
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,8 +16,13 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# A short summary and the output of the failed tests only (all of it in
+# $(BUILD)/ctest.log; the build's in $(BUILD)/build.log).
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) >$(BUILD)/build.log 2>&1 || { \
+	  grep -E -A4 'error|Error' $(BUILD)/build.log | head -n 80; \
+	  echo "build failed (full log: $(BUILD)/build.log)"; exit 1; }
+	@sh tests/run_ctest.sh $(BUILD) $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
@@ -34,6 +40,7 @@ demo: build
 bench:
 	$(MAKE) build CMAKE_FLAGS="-DDSP_RESAMPLE_BENCH=ON $(CMAKE_FLAGS)"
 	$(BUILD)/bench/dsp_bench
+	$(BUILD)/bench/host_bench
 
 # Each fuzz target built with clang (ASan + UBSan) and run for FUZZ_SECONDS;
 # findings go to fuzz-out/artifacts.

@@ -25,15 +25,26 @@ struct window_rect {
 
 enum class progress_mode { automatic, always, never };
 
+// -s as written: a dimension of keep_aspect follows from the other and the
+// input's display aspect, keep_aspect_even does the same rounded to even
+// (ffmpeg's -1 and -2).
+constexpr int32_t keep_aspect = -1;
+constexpr int32_t keep_aspect_even = -2;
+
+// Y4M or raw output: from --y4m/--raw, else from the OUTPUT name (.y4m,
+// .yuv), else the input's format (generated input counts as Y4M).
+enum class output_kind { follow_input, y4m, raw };
+
 struct tool_options {
     std::string input_path;   // "-" for stdin; empty with --generate
     std::string output_path;  // "-" for stdout
     bool generate = false;
     generator_params generator;
 
-    bool have_size = false;  // without -s the output keeps the input size
-    picture_size size;
-    int32_t method = 0;  // RESAMPLE_*
+    bool have_size = false;   // without -s the output keeps the input size
+    picture_size size_asked;  // may hold keep_aspect or keep_aspect_even
+    picture_size size;        // the size to write, settled once the input is known
+    int32_t method = 0;       // RESAMPLE_*
     bool have_window = false;
     window_rect window;
     int32_t level = 0;
@@ -54,18 +65,27 @@ struct tool_options {
     bool have_aspect = false;
     y4m_ratio aspect;
 
-    bool y4m_output = false;  // --y4m, or an OUTPUT ending in .y4m
+    output_kind output = output_kind::follow_input;
+    bool y4m_output = false;   // settled from `output` once the input is known
+    int64_t start_frame = 0;   // --start: input frames skipped
+    int64_t frame_limit = -1;  // --frames: output frames written at most, -1 all
     bool keep_aligned = false;
     int threads = 0;  // 0: one per processor
     progress_mode progress = progress_mode::automatic;
     bool quiet = false;
+    bool verbose = false;
     bool stats = false;
     bool help = false;
     bool version = false;
 };
 
-// Parses the arguments after the program name. Throws tool_failure with
-// exit_usage on any error.
+// Parses the arguments after the program name. Short options may be
+// bundled (-qv, -qj4) and take their value attached (-s320x180, -j4).
+// Throws tool_failure with exit_usage on any error.
 tool_options parse_options(int argc, const char* const* argv);
+
+// Lowest and highest --level.
+constexpr int32_t min_level = 0;
+constexpr int32_t max_level = 31;
 
 void print_help(FILE* to);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # make demo: runs yuvresample on a generated moving zone plate through each
-# method, writes the outputs as Y4M with PNG previews and one contact sheet
-# under <builddir>/demo, and prints a table of sizes and speeds.
+# method, writes the outputs as Y4M with PNG previews under <builddir>/demo,
+# one contact sheet to judge them by eye (contact_sheet.png), and prints a
+# table of sizes and times.
 # Usage: sh tools/demo.sh <builddir>
 set -u
 build=${1:-build}
@@ -15,50 +16,98 @@ if [ ! -x "$tool" ]; then
     exit 1
 fi
 mkdir -p "$out"
+rm -f "$out"/*.y4m "$out"/*.png "$out"/*.log "$out"/*.list
 
-# The input every case reads, so that the timings leave generation out.
+# The input every case reads, so that the timings leave generation out. Its
+# rings stay below the source's Nyquist limit up to the corners: moire in an
+# output is the resampler's own.
 if ! "$tool" -q --generate "zoneplate:640x360:$frames" "$out/source.y4m"; then
     echo "demo: cannot generate the zone plate" >&2
     exit 1
 fi
 
 failed=0
-printf '%-22s %-26s %10s %10s\n' "method" "input -> output" "ms/frame" "fps"
-printf '%-22s %-26s %10s %10s\n' "------" "---------------" "--------" "---"
+# The contact sheet's arguments, one a line (labels hold spaces).
+sheet_list="$out/sheet.list"
+printf '%s\n' --label "source|640x360" "$out/source.y4m" >"$sheet_list"
+printf '%-24s %-24s %6s %10s\n' "case" "input -> output" "ratio" "ms/frame"
+printf '%-24s %-24s %6s %10s\n' "----" "---------------" "-----" "--------"
 
-# run NAME SIZE-LABEL ARGS...: one case, single-threaded so that the time per
-# frame is the library's own.
+# ms_per_frame LOG: the time per input frame --stats printed.
+ms_per_frame() {
+    sed -n 's/.* frames out, \([0-9.]*\) ms per input frame.*/\1/p' "$1"
+}
+
+# run NAME SIZES RATIO INPUT ARGS...: one case. It is timed on one thread with
+# the output discarded, then run again to write NAME.y4m.
 run() {
     name=$1
     sizes=$2
-    shift 2
-    if "$tool" -q -j 1 --stats "$@" "$out/source.y4m" "$out/$name.y4m" 2>"$out/$name.log"; then
-        ms=$(sed -n 's/.* frames out, \([0-9.]*\) ms per input frame, \([0-9.]*\) input.*/\1/p' "$out/$name.log")
-        fps=$(sed -n 's/.* ms per input frame, \([0-9.]*\) input frames per second.*/\1/p' "$out/$name.log")
-        printf '%-22s %-26s %10s %10s\n' "$name" "$sizes" "$ms" "$fps"
-        cases="$cases $out/$name.y4m"
+    ratio=$3
+    input=$4
+    shift 4
+    if "$tool" -q -j 1 --stats "$@" "$input" --y4m /dev/null 2>"$out/$name.log" &&
+        "$tool" -q "$@" "$input" "$out/$name.y4m" 2>>"$out/$name.log"; then
+        printf '%-24s %-24s %6s %10s\n' "$name" "$sizes" "$ratio" "$(ms_per_frame "$out/$name.log")"
+        if [ "${on_sheet:-yes}" = yes ]; then
+            printf '%s\n' --label "$name|$sizes $ratio" "$out/$name.y4m" >>"$sheet_list"
+        fi
     else
-        printf '%-22s %-26s %10s %10s   %s\n' "$name" "$sizes" "-" "-" "failed: $(tail -n 1 "$out/$name.log")"
+        printf '%-24s %-24s %6s %10s   %s\n' "$name" "$sizes" "$ratio" "-" \
+            "failed: $(tail -n 1 "$out/$name.log")"
         failed=1
     fi
 }
 
-cases="$out/source.y4m"
-run generic-reduce   "640x360 -> 320x180"  -s 320x180
-run generic-enlarge  "640x360 -> 1280x720" -s 1280x720
-run dyadic-reduce    "640x360 -> 320x180"  -s 320x180 -m dyadic
-run lanczos-enlarge  "640x360 -> 960x540"  -s 960x540 -m lanczos
-run sixtap-enlarge   "640x360 -> 1280x720" -s 1280x720 -m sixtap
-run frames-to-fields "640x360p -> 320x180i" -s 320x180 --field-mode frames-to-fields
-run crop             "640x360 -> 320x180"  -s 320x180 -m crop --window 160,90,320,180
+src="$out/source.y4m"
+run generic-reduce   "640x360->320x180"   "1:2" "$src" -s 320x180
+run dyadic-reduce    "640x360->320x180"   "1:2" "$src" -s 320x180 -m dyadic
+run crop             "640x360->320x180"   "1:1" "$src" -s 320x180 -m crop --window 160,90,320,180
+run generic-enlarge  "640x360->1280x720"  "2:1" "$src" -s 1280x720
+run lanczos-enlarge  "640x360->960x540"   "3:2" "$src" -s 960x540 -m lanczos
+run sixtap-enlarge   "640x360->1280x720"  "2:1" "$src" -s 1280x720 -m sixtap
+run frames-to-fields "640x360p->320x180i" "1:2" "$src" -s 320x180 --field-mode frames-to-fields
+run fields-to-frames "320x180i->640x360p" "2:1" "$out/frames-to-fields.y4m" -s 640x360 \
+    --field-mode fields-to-frames
+
+# A 4x reduction through the host layer, two ways: its default plan, a
+# cascade of two 2x stages (which keeps aliasing down at large ratios), and
+# one library call with the core's own filter for that ratio. Their time is
+# that of the resize calls alone. Once yuvresample resizes through the host
+# layer, these become two runs of the tool.
+host="$build/tools/host_resize"
+# host_case NAME FLAGS...: one host-layer case.
+host_case() {
+    name=$1
+    shift
+    if "$host" "$@" 160x90 "$src" "$out/$name.y4m" 2>"$out/$name.log"; then
+        ms=$(sed -n 's/.* frames, \([0-9.]*\) ms per frame in the resize calls.*/\1/p' "$out/$name.log")
+        printf '%-24s %-24s %6s %10s\n' "$name" "640x360->160x90" "1:4" "$ms*"
+        printf '%s\n' --label "$name|640x360->160x90 1:4" "$out/$name.y4m" >>"$sheet_list"
+    else
+        echo "$name failed: $(tail -n 1 "$out/$name.log")"
+        failed=1
+    fi
+}
+if [ -x "$host" ]; then
+    host_case 4x-host-cascade
+    host_case 4x-host-single-call --single-call
+fi
+
+echo
+echo "ms/frame: one thread, the mean over $frames frames of a whole run: reading the"
+echo "source from its file, the library call(s), writing to /dev/null. * the host"
+echo "layer's resize calls alone (its plans are in $out/4x-host-*.log)."
 
 if [ -x "$preview" ]; then
-    for f in $cases; do
+    for f in "$out"/*.y4m; do
         "$preview" "${f%.y4m}.png" "$f" || failed=1
     done
-    # shellcheck disable=SC2086
-    "$preview" "$out/contact_sheet.png" $cases || failed=1
-    echo "outputs, previews and contact_sheet.png in $out"
+    # Every output at one width at its display shape, then the top right
+    # sixteenth of each (the finest rings), one block of pixels per sample.
+    xargs -d '\n' "$preview" --tile-width 320 --crop 0.75,0,0.25,0.25 \
+        "$out/contact_sheet.png" <"$sheet_list" || failed=1
+    echo "outputs, previews and the contact sheet in $out (contact_sheet.png)"
 else
     echo "outputs in $out (no PNG previews: y4mpreview was not built, install libpng-dev)"
 fi

@@ -36,6 +36,12 @@ const char* field_mode_names() {
            "fields-to-frames[-tff|-bff]";
 }
 
+const char* field_request_name(field_request request) {
+    for (const named_request& r : requests)
+        if (r.request == request) return r.name;
+    return "default";  // from_input: no --field-mode given
+}
+
 bool parse_field_request(const std::string& name, field_request& request) {
     for (const named_request& r : requests) {
         if (name == r.name) {

@@ -25,6 +25,10 @@ enum class field_request {
 bool parse_field_request(const std::string& name, field_request& request);
 const char* field_mode_names();
 
+// The name a request is given on the command line (the first, for requests
+// with several).
+const char* field_request_name(field_request request);
+
 struct field_plan {
     int32_t mode = 0;  // the library's field_mode, 0 to 5
     field_order output_order = field_order::progressive;

@@ -11,12 +11,15 @@ uint8_t clip_sample(double v) {
 }
 
 // Rings whose spatial frequency grows linearly with the distance from the
-// centre and reaches half the sampling rate at `radius`; the phase moves with
-// the frame number so the rings expand over time.
+// centre up to 0.45 cycles per sample at the corners, so the source itself
+// stays below its Nyquist limit everywhere and any moire in an output is the
+// resampler's; the phase moves with the frame number so the rings expand
+// over time.
 void draw_zoneplate(const generator_params& params, int64_t index, const plane_set& planes) {
     const double pi = 3.14159265358979323846;
-    const double radius = 0.5 * (params.width > params.height ? params.width : params.height);
-    const double k = pi / (2.0 * radius);
+    // Phase k r^2 has the local frequency k r / pi cycles per sample.
+    const double corner = 0.5 * std::hypot(params.width, params.height);
+    const double k = pi * 0.45 / corner;
     const double motion = static_cast<double>(index % 48) * (2.0 * pi / 48.0);
     const double cx = 0.5 * params.width, cy = 0.5 * params.height;
     const plane_view& y = planes.plane[0];
@@ -28,8 +31,9 @@ void draw_zoneplate(const generator_params& params, int64_t index, const plane_s
             row[c] = clip_sample(126.0 + 96.0 * std::cos(k * (dx * dx + dy * dy) - motion));
         }
     }
-    // Chroma: a horizontal sweep in U and a vertical one in V, at half the
-    // luma frequencies so that the chroma planes alias where luma does.
+    // Chroma: a horizontal sweep in U and a vertical one in V; per chroma
+    // sample they reach the luma's frequency at the picture's edges, again
+    // below the chroma planes' Nyquist limit.
     const int32_t cw = chroma_extent(params.width), ch = chroma_extent(params.height);
     for (int32_t r = 0; r < ch; ++r) {
         uint8_t* u = planes.plane[1].row(r);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "y4m_writer.h"
+
 stream_format format_from_y4m(const y4m_stream_header& h) {
     stream_format f;
     f.width = h.width;
@@ -30,7 +32,16 @@ bool y4m_header_for(const stream_format& f, y4m_stream_header& h) {
     h.interlace = f.order == field_order::top_first      ? y4m_interlace::top_first
                   : f.order == field_order::bottom_first ? y4m_interlace::bottom_first
                                                          : y4m_interlace::progressive;
-    h.extensions = f.extensions;
+    // The reader takes header lines of at most y4m_max_header_bytes; the
+    // tokens this header writes may be longer than the input's (a larger
+    // size, a rate or aspect with more digits), so the carried extensions
+    // stop where the line would pass that bound.
+    size_t length = format_y4m_stream_header(h).size();
+    for (const std::string& x : f.extensions) {
+        if (length + 2 + x.size() > y4m_max_header_bytes) break;
+        h.extensions.push_back(x);
+        length += 2 + x.size();
+    }
     return true;
 }
 

@@ -22,7 +22,9 @@ struct stream_format {
 // The format a Y4M header describes (an Im stream is refused by the caller).
 stream_format format_from_y4m(const y4m_stream_header& header);
 
-// The Y4M header for a format; false when Y4M has no chroma tag for its siting.
+// The Y4M header for a format; false when Y4M has no chroma tag for its
+// siting. Its line is never longer than the reader takes: extensions that
+// would make it so are left out (the header then has fewer than the format).
 bool y4m_header_for(const stream_format& format, y4m_stream_header& header);
 
 // n/d reduced to lowest terms; when a term does not fit 32 bits, the nearest

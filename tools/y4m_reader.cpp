@@ -29,6 +29,28 @@ std::string printable(const uint8_t* data, size_t size) {
     return out;
 }
 
+// The first word of a line (up to a space or newline), for naming a bad
+// magic as it stands rather than cut to the magic's length.
+size_t word_length(const uint8_t* data, size_t size) {
+    size_t n = 0;
+    while (n < size && data[n] != ' ' && data[n] != '\n') ++n;
+    return n;
+}
+
+// Why a line that should start with `magic` and a space (or its end) does
+// not: it ends inside the magic, glues something onto it, or is something
+// else. `bad` starts the message ("bad magic").
+std::string bad_magic_message(const uint8_t* data, size_t size, const char* magic,
+                              size_t magic_length, const char* bad) {
+    const std::string word = "\"" + printable(data, word_length(data, size)) + "\"";
+    const size_t compared = size < magic_length ? size : magic_length;
+    if (size == 0 || std::memcmp(data, magic, compared) != 0)
+        return std::string(bad) + " " + word + " (expected " + magic + ")";
+    if (size < magic_length)
+        return std::string("the input ends inside the magic ") + word + " (expected " + magic + ")";
+    return std::string(bad) + " " + word + " (no space between " + magic + " and what follows)";
+}
+
 // The header line without its newline, or an error when there is none within
 // the bound.
 bool find_line(const uint8_t* data, size_t size, const char* what, size_t& line_length,
@@ -160,9 +182,8 @@ y4m_header_result parse_y4m_stream_header(const uint8_t* data, size_t size) {
                        (size == stream_magic_length || data[stream_magic_length] == ' ' ||
                         data[stream_magic_length] == '\n');
     if (!magic) {
-        result.error = "not a Y4M stream: bad magic \"" +
-                       printable(data, size < stream_magic_length ? size : stream_magic_length) +
-                       "\" (expected YUV4MPEG2)";
+        result.error = bad_magic_message(data, size, stream_magic, stream_magic_length,
+                                         "not a Y4M stream: bad magic");
         return result;
     }
     size_t line_length = 0;
@@ -207,9 +228,8 @@ y4m_frame_header_result parse_y4m_frame_header(const uint8_t* data, size_t size)
                        (size == frame_magic_length || data[frame_magic_length] == ' ' ||
                         data[frame_magic_length] == '\n');
     if (!magic) {
-        result.error = "bad frame header \"" +
-                       printable(data, size < frame_magic_length ? size : frame_magic_length) +
-                       "\" (expected FRAME)";
+        result.error =
+            bad_magic_message(data, size, frame_magic, frame_magic_length, "bad frame header");
         return result;
     }
     size_t line_length = 0;

@@ -9,12 +9,15 @@
 #include <string>
 #include <thread>
 
+#include "clean_stop.h"
 #include "cli_options.h"
 #include "frame_io.h"
 #include "frame_pipeline.h"
 #include "library_context.h"
+#include "option_resolution.h"
 #include "progress.h"
 #include "resample_plan.h"
+#include "run_messages.h"
 #include "stream_source.h"
 #include "tool_failure.h"
 #include "y4m_writer.h"
@@ -39,9 +42,11 @@ void fill_input(const resample_plan& plan, const plane_set& planes) {
                             plan.fields.input_interlaced);
 }
 
-void run(const tool_options& o, output_stream& out, progress_meter& meter) {
+void run(const tool_options& given, output_stream& out, progress_meter& meter) {
     stream_source source;
-    open_source(o, source);
+    open_source(given, source);
+    tool_options o = given;
+    settle_options_for_input(o, source.format, source.generated || source.layout.y4m);
     resample_plan plan = make_plan(o, source.format);
     const call_result probe = probe_library(plan);
     if (o.keep_aligned) {
@@ -62,6 +67,10 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     }
 
     const field_plan& fields = plan.fields;
+    limit_source_frames(source, o.frame_limit, fields.frames_in, fields.frames_out);
+    const int threads = o.threads > 0 ? o.threads : default_threads();
+    report_verbose(stderr, o, source, plan, threads);
+    warn_before_run(stderr, o, source, plan);
     int64_t total_out = -1;
     if (source.total_frames >= 0)
         total_out = fields.frames_in == 2 ? (source.total_frames + 1) / 2
@@ -73,7 +82,8 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     int64_t frames_written = 0;
     pipeline_io io;
     io.read = [&](frame_job& job) {
-        job.first_frame = source.frames_read + 1;
+        if (stop_requested()) return false;
+        job.first_frame = source.frames_skipped + source.frames_read + 1;
         const plane_set first = primary_planes(job.buffers);
         if (!read_source_frame(source, first)) return false;
         fill_input(plan, first);
@@ -95,7 +105,7 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     io.write = [&](frame_job& job) {
         write_frame(out, out_layout, primary_planes(job.buffers));
         ++frames_written;
-        if (fields.frames_out == 2) {
+        if (fields.frames_out == 2 && frames_written != o.frame_limit) {
             write_frame(out, out_layout, secondary_planes(job.buffers));
             ++frames_written;
         }
@@ -104,10 +114,12 @@ void run(const tool_options& o, output_stream& out, progress_meter& meter) {
     pipeline_setup setup;
     setup.plan = &plan;
     setup.input_name = source.name;
-    setup.threads = o.threads > 0 ? o.threads : default_threads();
+    setup.threads = threads;
     run_pipeline(setup, io);
     finish_output(out);
     finish_progress(meter, frames_written);
+    warn_after_run(stderr, o, source);
+    if (stop_requested()) report_stop(stderr, "yuvresample", frames_written);
 
     if (o.stats) {
         const double seconds = elapsed_seconds(meter);
@@ -127,6 +139,7 @@ int main(int argc, char** argv) {
     // A closed pipe shows up as a write error with EPIPE, reported like any
     // other, instead of killing the process silently.
     std::signal(SIGPIPE, SIG_IGN);
+    install_clean_stop();
     tool_options options;
     try {
         options = parse_options(argc - 1, argv + 1);
@@ -146,7 +159,7 @@ int main(int argc, char** argv) {
     progress_meter meter;
     try {
         run(options, out, meter);
-        return 0;
+        return stop_requested() ? stop_exit_code() : 0;
     } catch (const tool_failure& failure) {
         // Everything written so far reaches the output before the message.
         if (out.file != nullptr) {

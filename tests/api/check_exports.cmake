@@ -1,5 +1,5 @@
 # Lists the defined dynamic symbols of LIB and fails unless they are exactly
-# the four exported functions.
+# the four exported functions, or with EXPECTED set, exactly those names.
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -12,7 +12,12 @@ foreach(line IN LISTS lines)
   list(APPEND found ${name})
 endforeach()
 list(SORT found)
-set(expected dsp_resample dsp_resample_destroy dsp_resample_init dsp_resample_set_param)
+if(DEFINED EXPECTED)
+  string(REPLACE "," ";" expected "${EXPECTED}")
+  list(SORT expected)
+else()
+  set(expected dsp_resample dsp_resample_destroy dsp_resample_init dsp_resample_set_param)
+endif()
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "exported symbols: ${found}; expected: ${expected}")
 endif()

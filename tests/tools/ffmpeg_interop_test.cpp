@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FfmpegInterop, testing::ValuesIn(interop_cases),
                              return std::string(info.param.name);
                          });
 
-// ffmpeg into the tool and the tool into ffmpeg, through pipes.
+// ffmpeg into the tool and the tool into ffmpeg, through pipes: a Y4M input
+// makes a Y4M output on stdout without being told.
 TEST(FfmpegPipes, FromAndToFfmpeg) {
     if (!have_program("ffmpeg") || !have_program("ffprobe"))
         GTEST_SKIP() << "ffmpeg or ffprobe not installed";
@@ -89,7 +90,7 @@ TEST(FfmpegPipes, FromAndToFfmpeg) {
         "ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=160x120:rate=30 -frames:v 5 "
         "-pix_fmt yuv420p -f yuv4mpegpipe - | " +
         tool_command() +
-        " -q -s 80x60 --y4m - - | ffmpeg -nostdin -v error -y -f yuv4mpegpipe "
+        " -q -s 80x60 - - | ffmpeg -nostdin -v error -y -f yuv4mpegpipe "
         "-i - -f yuv4mpegpipe " +
         out);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;

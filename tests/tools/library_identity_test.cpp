@@ -291,7 +291,7 @@ const identity_case identity_cases[] = {
      48,
      "C420jpeg",
      1,
-     "-s 40x30 --level 40",
+     "-s 40x30 --level 31",
      40,
      30,
      RESAMPLE_GENERIC,

@@ -63,9 +63,10 @@ TEST_F(Streams, PipesCarryTheSameStream) {
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_TRUE(read_file(out) == read_file(reference));
 
-    // Without --y4m, standard output gets raw frames.
+    // With --raw, standard output gets raw frames.
     const std::string raw = scratch_path("piped.yuv");
-    ASSERT_EQ(run_shell(tool_command() + " -q -s 20x10 " + in_y4m + " - > " + raw).exit_code, 0);
+    ASSERT_EQ(run_shell(tool_command() + " -q --raw -s 20x10 " + in_y4m + " - > " + raw).exit_code,
+              0);
     EXPECT_TRUE(read_file(raw) == joined_frames());
 }
 

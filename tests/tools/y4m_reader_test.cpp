@@ -77,7 +77,12 @@ TEST_P(Y4mReaderRefuses, WithAMessageNamingTheProblem) {
 
 const bad_header bad_headers[] = {
     {"", "bad magic \"\""},
-    {"RIFF\x01\x02 W2 H2\n", "bad magic \"RIFF\\x01\\x02 W2\""},
+    {"RIFF\x01\x02 W2 H2\n", "bad magic \"RIFF\\x01\\x02\" (expected YUV4MPEG2)"},
+    // The whole first word is named, so the message never shows the
+    // expected magic as the bad one.
+    {"YUV4MPEG2X W2 H2\n", "bad magic \"YUV4MPEG2X\" (no space between YUV4MPEG2 and"},
+    {"YUV4MPEG2\tW2 H2\n", "bad magic \"YUV4MPEG2\\x09W2\""},
+    {"YUV4MP", "the input ends inside the magic \"YUV4MP\" (expected YUV4MPEG2)"},
     {"YUV4MPEG3 W2 H2\n", "expected YUV4MPEG2"},
     {"YUV4MPEG2W2 H2\n", "bad magic"},
     {"YUV4MPEG2 W2 H2", "cut off"},
@@ -132,6 +137,27 @@ TEST(Y4mReader, FrameHeaders) {
 TEST(Y4mReader, FrameBytesRoundOddChromaUp) {
     EXPECT_EQ(y4m_frame_bytes(4, 2), 4 * 2 + 2 * 2 * 1);
     EXPECT_EQ(y4m_frame_bytes(5, 3), 5 * 3 + 2 * 3 * 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A FRAME line with something glued on names what it found, never the
+// expected word alone.
+TEST(Y4mReader, FrameHeaderMessagesNameWhatWasFound) {
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {{"FRAMEIt\n", "bad frame header \"FRAMEIt\" (no space between FRAME and"},
+                 {"FRAMX\n", "bad frame header \"FRAMX\" (expected FRAME)"},
+                 {"FRA", "the input ends inside the magic \"FRA\""}};
+    for (const auto& c : cases) {
+        const y4m_frame_header_result r =
+            parse_y4m_frame_header(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
 }
 
 }  // namespace
