@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build test test-sanitize demo install bench fuzz clean
+.PHONY: all configure build test test-sanitize demo install bench bench-e2e fuzz clean
 
 all: build
 
@@ -41,6 +41,11 @@ bench:
 	$(MAKE) build CMAKE_FLAGS="-DDSP_RESAMPLE_BENCH=ON $(CMAKE_FLAGS)"
 	$(BUILD)/bench/dsp_bench
 	$(BUILD)/bench/host_bench
+
+# yuvresample end to end against ffmpeg's scale filter and the cat floor
+# (needs ffmpeg; peak memory needs /usr/bin/time).
+bench-e2e: build
+	bash bench/e2e.sh $(BUILD)
 
 # Each fuzz target built with clang (ASan + UBSan) and run for FUZZ_SECONDS;
 # findings go to fuzz-out/artifacts.

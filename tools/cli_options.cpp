@@ -254,6 +254,9 @@ tool_options parse_options(int argc, const char* const* argv) {
         } else if (arg == "--keep-aligned") {
             flag();
             o.keep_aligned = true;
+        } else if (arg == "--single-call") {
+            flag();
+            o.single_call = true;
         } else if (arg == "-j" || arg == "--threads") {
             int64_t n = 0;
             const std::string text = value();

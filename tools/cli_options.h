@@ -70,6 +70,7 @@ struct tool_options {
     int64_t start_frame = 0;   // --start: input frames skipped
     int64_t frame_limit = -1;  // --frames: output frames written at most, -1 all
     bool keep_aligned = false;
+    bool single_call = false;  // a reduction beyond 2x as one library call
     int threads = 0;  // 0: one per processor
     progress_mode progress = progress_mode::automatic;
     bool quiet = false;

@@ -70,34 +70,15 @@ run frames-to-fields "640x360p->320x180i" "1:2" "$src" -s 320x180 --field-mode f
 run fields-to-frames "320x180i->640x360p" "2:1" "$out/frames-to-fields.y4m" -s 640x360 \
     --field-mode fields-to-frames
 
-# A 4x reduction through the host layer, two ways: its default plan, a
-# cascade of two 2x stages (which keeps aliasing down at large ratios), and
-# one library call with the core's own filter for that ratio. Their time is
-# that of the resize calls alone. Once yuvresample resizes through the host
-# layer, these become two runs of the tool.
-host="$build/tools/host_resize"
-# host_case NAME FLAGS...: one host-layer case.
-host_case() {
-    name=$1
-    shift
-    if "$host" "$@" 160x90 "$src" "$out/$name.y4m" 2>"$out/$name.log"; then
-        ms=$(sed -n 's/.* frames, \([0-9.]*\) ms per frame in the resize calls.*/\1/p' "$out/$name.log")
-        printf '%-24s %-24s %6s %10s\n' "$name" "640x360->160x90" "1:4" "$ms*"
-        printf '%s\n' --label "$name|640x360->160x90 1:4" "$out/$name.y4m" >>"$sheet_list"
-    else
-        echo "$name failed: $(tail -n 1 "$out/$name.log")"
-        failed=1
-    fi
-}
-if [ -x "$host" ]; then
-    host_case 4x-host-cascade
-    host_case 4x-host-single-call --single-call
-fi
+# A 4x reduction two ways: the default stages of at most 2x, which keep
+# aliasing down at large ratios, and one library call with the core's own
+# filter for that ratio.
+run 4x-cascade       "640x360->160x90"    "1:4" "$src" -s 160x90
+run 4x-single-call   "640x360->160x90"    "1:4" "$src" -s 160x90 --single-call
 
 echo
 echo "ms/frame: one thread, the mean over $frames frames of a whole run: reading the"
-echo "source from its file, the library call(s), writing to /dev/null. * the host"
-echo "layer's resize calls alone (its plans are in $out/4x-host-*.log)."
+echo "source from its file, the library call(s), writing to /dev/null."
 
 if [ -x "$preview" ]; then
     for f in "$out"/*.y4m; do

@@ -91,7 +91,7 @@ bool resolve_field_mode(field_request request, field_order input_order, bool enl
             if (enlarging) {
                 error =
                     "frames-to-fields makes one interlaced frame of two frames only when "
-                    "the output is not larger than the input";
+                    "the output is not taller than the input";
                 return false;
             }
             plan.mode = request == field_request::frames_to_fields_bff ? 5 : 4;
@@ -100,12 +100,6 @@ bool resolve_field_mode(field_request request, field_order input_order, bool enl
             break;
         case field_request::fields_to_frames_tff:
         case field_request::fields_to_frames_bff:
-            if (!enlarging) {
-                error =
-                    "fields-to-frames makes two frames of one interlaced frame only when the "
-                    "output is larger than the input in at least one direction";
-                return false;
-            }
             plan.mode = request == field_request::fields_to_frames_bff ? 5 : 4;
             plan.frames_out = 2;
             plan.input_interlaced = true;

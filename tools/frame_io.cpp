@@ -38,10 +38,33 @@ y4m_stream_header read_y4m_stream_header(input_stream& in) {
     return r.header;
 }
 
+namespace {
+
+// The rows of the picture in the planes, in file order. Reused from frame to
+// frame by each thread.
+const std::vector<byte_span>& picture_rows(const frame_layout& layout, const plane_set& planes) {
+    thread_local std::vector<byte_span> rows;
+    rows.clear();
+    for (int i = 0; i < 3; ++i) {
+        const int32_t w = i == 0 ? layout.width : chroma_extent(layout.width);
+        const int32_t h = i == 0 ? layout.height : chroma_extent(layout.height);
+        for (int32_t r = 0; r < h; ++r)
+            rows.push_back(byte_span{planes.plane[i].row(r), static_cast<size_t>(w)});
+    }
+    return rows;
+}
+
+// "FRAME\n" is what nearly every stream has: the header is read with a
+// refill of that size, so that the frame's data that follows is read straight
+// into the planes.
+const size_t plain_frame_line = 6;
+
+}  // namespace
+
 bool read_frame(input_stream& in, const frame_layout& layout, const plane_set& planes,
                 int64_t number) {
     if (layout.y4m) {
-        const int first = read_byte(in);
+        const int first = read_byte(in, plain_frame_line);
         if (first < 0) return false;
         std::vector<uint8_t> line = read_header_line(in);
         line.insert(line.begin(), static_cast<uint8_t>(first));
@@ -49,30 +72,18 @@ bool read_frame(input_stream& in, const frame_layout& layout, const plane_set& p
         if (!r.ok) fail_input(in.name + ": " + frame_name(number) + ": " + r.error);
     }
     const int64_t expected = y4m_frame_bytes(layout.width, layout.height);
-    int64_t done = 0;
-    for (int i = 0; i < 3; ++i) {
-        const int32_t w = i == 0 ? layout.width : chroma_extent(layout.width);
-        const int32_t h = i == 0 ? layout.height : chroma_extent(layout.height);
-        for (int32_t r = 0; r < h; ++r) {
-            const size_t got = read_bytes(in, planes.plane[i].row(r), static_cast<size_t>(w));
-            done += static_cast<int64_t>(got);
-            if (got == static_cast<size_t>(w)) continue;
-            if (done == 0 && !layout.y4m) return false;
-            fail_input(in.name + ": " + frame_name(number) + " is truncated (" +
-                       std::to_string(done) + " of " + std::to_string(expected) + " bytes)");
-        }
-    }
-    return true;
+    const std::vector<byte_span>& rows = picture_rows(layout, planes);
+    const int64_t done = static_cast<int64_t>(read_spans(in, rows.data(), rows.size()));
+    if (done == expected) return true;
+    if (done == 0 && !layout.y4m) return false;
+    fail_input(in.name + ": " + frame_name(number) + " is truncated (" + std::to_string(done) +
+               " of " + std::to_string(expected) + " bytes)");
 }
 
 void write_frame(output_stream& out, const frame_layout& layout, const plane_set& planes) {
     if (layout.y4m) write_bytes(out, y4m_frame_line(), 6);
-    for (int i = 0; i < 3; ++i) {
-        const int32_t w = i == 0 ? layout.width : chroma_extent(layout.width);
-        const int32_t h = i == 0 ? layout.height : chroma_extent(layout.height);
-        for (int32_t r = 0; r < h; ++r)
-            write_bytes(out, planes.plane[i].row(r), static_cast<size_t>(w));
-    }
+    const std::vector<byte_span>& rows = picture_rows(layout, planes);
+    write_spans(out, rows.data(), rows.size());
 }
 
 int64_t count_frames(const input_stream& in, const frame_layout& layout) {

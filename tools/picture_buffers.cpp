@@ -1,24 +1,5 @@
 #include "picture_buffers.h"
 
-#include <cstring>
-
-namespace {
-
-void fill_plane_beyond(const plane_view& p, int32_t width, int32_t height, bool interlaced) {
-    const int32_t stride = p.stride;
-    for (int32_t r = 0; r < height; ++r) {
-        uint8_t* row = p.row(r);
-        std::memset(row + width, row[width - 1], static_cast<size_t>(stride - width));
-    }
-    for (int32_t r = height; r < p.rows; ++r) {
-        int32_t from = height - 1;
-        if (interlaced && height >= 2 && (from & 1) != (r & 1)) from = height - 2;
-        std::memcpy(p.row(r), p.row(from), static_cast<size_t>(stride));
-    }
-}
-
-}  // namespace
-
 picture_buffers make_picture_buffers(int32_t width, int32_t height, bool with_secondary) {
     picture_buffers b;
     b.width = width;
@@ -54,42 +35,3 @@ plane_set planes_of(std::vector<uint8_t> (&buffers)[3], int32_t width, int32_t h
 plane_set primary_planes(picture_buffers& b) { return planes_of(b.primary, b.width, b.height); }
 
 plane_set secondary_planes(picture_buffers& b) { return planes_of(b.secondary, b.width, b.height); }
-
-yuv_picture picture_descriptor(picture_buffers& b) {
-    const plane_set p = primary_planes(b);
-    const plane_set s = secondary_planes(b);
-    yuv_picture pic;
-    yuv_plane* out[3] = {&pic.y, &pic.u, &pic.v};
-    for (int i = 0; i < 3; ++i) {
-        out[i]->stride = p.plane[i].stride;
-        out[i]->rows = p.plane[i].rows;
-        out[i]->primary = p.plane[i].data;
-        out[i]->secondary = s.plane[i].data;
-    }
-    return pic;
-}
-
-void fill_beyond_picture(const plane_set& planes, int32_t width, int32_t height, bool interlaced) {
-    fill_plane_beyond(planes.plane[0], width, height, interlaced);
-    for (int i = 1; i < 3; ++i)
-        fill_plane_beyond(planes.plane[i], chroma_extent(width), chroma_extent(height), interlaced);
-}
-
-void fill_beyond_picture_grey(const plane_set& planes, int32_t width, int32_t height) {
-    for (int i = 0; i < 3; ++i) {
-        const plane_view& p = planes.plane[i];
-        const int32_t w = i == 0 ? width : chroma_extent(width);
-        const int32_t h = i == 0 ? height : chroma_extent(height);
-        for (int32_t r = 0; r < p.rows; ++r) {
-            const int32_t from = r < h ? w : 0;
-            std::memset(p.row(r) + from, 128, static_cast<size_t>(p.stride - from));
-        }
-    }
-}
-
-void copy_planes(const plane_set& from, const plane_set& to) {
-    for (int i = 0; i < 3; ++i) {
-        const size_t bytes = static_cast<size_t>(from.plane[i].stride) * from.plane[i].rows;
-        std::memcpy(to.plane[i].data, from.plane[i].data, bytes);
-    }
-}

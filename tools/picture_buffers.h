@@ -1,14 +1,12 @@
-// The plane buffers the tool hands to the library, sized as the library's
-// buffer contract asks: with W x H the larger of the two pictures, Y holds H
-// rows of W bytes and U and V H/2 rows of W/2 bytes, each plane with a primary
-// and, for the two-frame field modes, a secondary buffer.
+// Views of picture planes, and plain plane buffers of an even-sized picture
+// for tools that hold one frame: Y holds H rows of W bytes, U and V H/2 rows
+// of W/2 bytes, each plane with a primary and, on request, a secondary buffer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "dsp_resample.h"
 
 struct plane_view {
     uint8_t* data = nullptr;
@@ -31,20 +29,8 @@ struct picture_buffers {
 picture_buffers make_picture_buffers(int32_t width, int32_t height, bool with_secondary);
 plane_set primary_planes(picture_buffers& buffers);
 plane_set secondary_planes(picture_buffers& buffers);
-yuv_picture picture_descriptor(picture_buffers& buffers);
 int64_t picture_buffer_bytes(int32_t width, int32_t height, bool with_secondary);
 
 // Chroma plane size of a picture of w x h luma samples: odd sizes round up,
 // as Y4M stores them.
 inline int32_t chroma_extent(int32_t luma) { return (luma + 1) / 2; }
-
-// Replicates the picture's edge samples (a picture of width x height luma
-// samples at the top-left) into the rest of every plane, so that the library's
-// aligned reads beyond the picture see its own edges rather than stale bytes.
-// Rows of an interlaced frame repeat the last row of the same field.
-void fill_beyond_picture(const plane_set& planes, int32_t width, int32_t height, bool interlaced);
-
-// Fills the rest of every plane with grey (128) instead.
-void fill_beyond_picture_grey(const plane_set& planes, int32_t width, int32_t height);
-
-void copy_planes(const plane_set& from, const plane_set& to);

@@ -14,12 +14,6 @@ std::string window_text(const window_rect& w) {
            "," + std::to_string(w.height);
 }
 
-bool dyadic_factor_ok(int32_t large_w, int32_t large_h, int32_t small_w, int32_t small_h) {
-    const int32_t q = large_w / small_w;
-    return (q == 1 || q == 2 || q == 4 || q == 8) && q * small_w == large_w &&
-           q * small_h == large_h;
-}
-
 field_order swapped(field_order order) {
     return order == field_order::top_first      ? field_order::bottom_first
            : order == field_order::bottom_first ? field_order::top_first
@@ -55,6 +49,15 @@ void check_window(const tool_options& o, const stream_format& in, int32_t out_w,
                    size_text(small_w, small_h) + ")");
 }
 
+// The host layer numbers the two-frame modes by direction.
+int32_t host_field_mode(const field_plan& f) {
+    if (f.frames_in == 2) return f.mode == 5 ? DSP_HOST_FRAMES_TO_FIELDS_BFF
+                                             : DSP_HOST_FRAMES_TO_FIELDS_TFF;
+    if (f.frames_out == 2) return f.mode == 5 ? DSP_HOST_FIELDS_TO_FRAMES_BFF
+                                              : DSP_HOST_FIELDS_TO_FRAMES_TFF;
+    return f.mode;
+}
+
 }  // namespace
 
 const char* method_name(int32_t method) {
@@ -85,19 +88,28 @@ resample_plan make_plan(const tool_options& o, const stream_format& input) {
     const std::string sizes = size_text(in.width, in.height) + " -> " + size_text(out_w, out_h);
     const std::string method = std::string("--method ") + method_name(o.method);
 
-    if ((in.width > out_w && in.height < out_h) || (in.width < out_w && in.height > out_h))
-        fail_usage("cannot reduce one dimension and enlarge the other (" + sizes + ")");
+    // The host layer runs a reduction in one direction and an enlargement in
+    // the other as two calls for the generic method; a window would belong
+    // to neither picture, and the other methods work in one direction.
+    const bool mixed =
+        (in.width > out_w && in.height < out_h) || (in.width < out_w && in.height > out_h);
+    if (mixed && (o.method != RESAMPLE_GENERIC || o.have_window))
+        fail_usage("cannot reduce one dimension and enlarge the other (" + sizes + ")" +
+                   (o.method == RESAMPLE_GENERIC ? " with --window" : " with " + method));
 
-    library_settings& lib = p.library;
-    lib.in_width = round_up_even(in.width);
-    lib.in_height = round_up_even(in.height);
-    lib.out_width = round_up_even(out_w);
-    lib.out_height = round_up_even(out_h);
-    lib.method = o.method;
-    lib.level = o.level;
-    lib.in_siting = in.siting;
-    lib.out_siting = o.have_out_siting ? o.out_siting : in.siting;
-    p.enlarging = lib.in_width < lib.out_width || lib.in_height < lib.out_height;
+    dsp_host_settings& host = p.host;
+    dsp_host_settings_init(&host, in.width, in.height, out_w, out_h);
+    host.method = o.method;
+    host.level = o.level;
+    host.single_call = o.single_call ? 1 : 0;
+    const chroma_siting out_siting = o.have_out_siting ? o.out_siting : in.siting;
+    host.in_chroma_phase_x = in.siting.phase_x;
+    host.in_chroma_phase_y = in.siting.phase_y;
+    host.out_chroma_phase_x = out_siting.phase_x;
+    host.out_chroma_phase_y = out_siting.phase_y;
+    // As the library decides it: sizes rounded up to even.
+    p.enlarging = round_up_even(in.width) < round_up_even(out_w) ||
+                  round_up_even(in.height) < round_up_even(out_h);
 
     const bool scaling_method =
         o.method == RESAMPLE_DYADIC || o.method == RESAMPLE_LANCZOS || o.method == RESAMPLE_SIXTAP;
@@ -107,22 +119,19 @@ resample_plan make_plan(const tool_options& o, const stream_format& input) {
                    " only enlarges: the output must be at least the input size in "
                    "both directions (" +
                    sizes + ")");
-    if (o.method == RESAMPLE_DYADIC) {
-        const bool ok =
-            p.enlarging
-                ? dyadic_factor_ok(lib.out_width, lib.out_height, lib.in_width, lib.in_height)
-                : dyadic_factor_ok(lib.in_width, lib.in_height, lib.out_width, lib.out_height);
-        if (!ok)
-            fail_usage("--method dyadic needs one factor of 1, 2, 4 or 8 in both directions (" +
-                       sizes + ")");
-        if (o.have_window) fail_usage("--window cannot be used with --method dyadic");
-    }
+    // The dyadic factor (kept at odd sizes by padding) is the host layer's
+    // rule; its refusal names it.
+    if (o.method == RESAMPLE_DYADIC && o.have_window)
+        fail_usage("--window cannot be used with --method dyadic");
 
     // Field handling belongs to the generic method; the others resample whole
     // frames, and crop moves rows without mixing fields.
     if (o.method == RESAMPLE_GENERIC) {
         std::string error;
-        if (!resolve_field_mode(o.field, in.order, p.enlarging, p.fields, error))
+        // The field operation takes the direction of the height: a taller
+        // output puts a progressive frame on a field's grid, any other makes
+        // a progressive frame of a field.
+        if (!resolve_field_mode(o.field, in.order, out_h > in.height, p.fields, error))
             fail_usage("--field-mode: " + error);
     } else {
         if (o.field_given && o.field != field_request::progressive)
@@ -134,51 +143,35 @@ resample_plan make_plan(const tool_options& o, const stream_format& input) {
         p.fields = field_plan{};
         if (o.method == RESAMPLE_CROP) p.fields.output_order = in.order;
     }
-    lib.field_mode = p.fields.mode;
+    host.field_mode = host_field_mode(p.fields);
 
     if (o.have_window) {
         const window_rect& w = o.window;
         if (o.method == RESAMPLE_CROP && p.enlarging) {
-            // Padding places the input at the window's position; the library
-            // takes only that position, the window being the input itself.
+            // Padding places the input at the window's position.
             if (w.width != in.width || w.height != in.height)
                 fail_usage(
                     "--method crop enlarging pads the input into a grey picture: the "
                     "--window size must be the input size (" +
                     size_text(in.width, in.height) + ")");
             check_window(o, in, out_w, out_h, true);
-            lib.window_position_only = true;
         } else {
             check_window(o, in, out_w, out_h, p.enlarging);
-            lib.window_override = true;
         }
-        lib.window = w;
-        if (o.method == RESAMPLE_CROP && !p.enlarging && w.width == out_w && w.height == out_h) {
-            // A plain crop: the window is the (even) output picture, and the
-            // input is padded far enough to the right and down to hold it.
-            lib.window.width = lib.out_width;
-            lib.window.height = lib.out_height;
-            if (w.left + lib.out_width > lib.in_width)
-                lib.in_width = round_up_even(w.left + lib.out_width);
-            if (w.top + lib.out_height > lib.in_height)
-                lib.in_height = round_up_even(w.top + lib.out_height);
-        }
+        host.window_left = w.left;
+        host.window_top = w.top;
+        host.window_width = w.width;
+        host.window_height = w.height;
         // Rows moved by an odd number swap the fields of an interlaced frame.
         if (o.method == RESAMPLE_CROP && (w.top & 1) != 0)
             p.fields.output_order = swapped(p.fields.output_order);
     }
 
-    // Padding moves the library's whole (aligned) input into the grey
-    // picture, so what lies beyond the input must be grey as well.
-    p.pad_with_grey = o.method == RESAMPLE_CROP && p.enlarging;
-    p.buffer_width = lib.in_width > lib.out_width ? lib.in_width : lib.out_width;
-    p.buffer_height = lib.in_height > lib.out_height ? lib.in_height : lib.out_height;
-
     stream_format& out = p.output;
     out = in;
     out.width = out_w;
     out.height = out_h;
-    out.siting = lib.out_siting;
+    out.siting = out_siting;
     out.order = p.fields.output_order;
     out.rate = scaled_rate(in.rate, p.fields.frames_in, p.fields.frames_out);
     // The display shape is kept: the region that maps onto the smaller

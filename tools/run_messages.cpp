@@ -85,21 +85,18 @@ void warn_after_run(FILE* to, const tool_options& o, const stream_source& source
 }
 
 std::string plan_description(const resample_plan& plan) {
-    const library_settings& lib = plan.library;
-    std::string t = std::string(method_name(lib.method)) + " method, field mode " +
-                    std::to_string(lib.field_mode) + ", one library call of " +
-                    size_text(lib.in_width, lib.in_height) + " -> " +
-                    size_text(lib.out_width, lib.out_height) + " per " +
+    const dsp_host_settings& h = plan.host;
+    std::string t = std::string(method_name(h.method)) + " method, field mode " +
+                    std::to_string(h.field_mode) + ", " + size_text(h.in_width, h.in_height) +
+                    " -> " + size_text(h.out_width, h.out_height) + " per " +
                     (plan.fields.frames_in == 2 ? "two input frames" : "input frame");
     if (plan.fields.frames_out == 2) t += " (two output frames each)";
-    t += ", chroma " + siting_name(lib.in_siting) + " -> " + siting_name(lib.out_siting);
-    if (lib.window_override || lib.window_position_only)
-        t += ", window " + std::to_string(lib.window.left) + "," + std::to_string(lib.window.top) +
-             "," + std::to_string(lib.window.width) + "," + std::to_string(lib.window.height);
-    if (lib.level != 0) t += ", level " + std::to_string(lib.level);
-    if (lib.in_width != plan.input.width || lib.in_height != plan.input.height ||
-        lib.out_width != plan.output.width || lib.out_height != plan.output.height)
-        t += "; odd sizes padded to even, the written size cut from the result";
+    t += ", chroma " + siting_name(chroma_siting{h.in_chroma_phase_x, h.in_chroma_phase_y}) +
+         " -> " + siting_name(plan.output.siting);
+    if (h.window_width != 0)
+        t += ", window " + std::to_string(h.window_left) + "," + std::to_string(h.window_top) +
+             "," + std::to_string(h.window_width) + "," + std::to_string(h.window_height);
+    if (h.level != 0) t += ", level " + std::to_string(h.level);
     return t;
 }
 

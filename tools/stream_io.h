@@ -1,21 +1,29 @@
 // Byte streams for input and output files, with "-" for stdin and stdout.
 // Every failure is thrown as a tool_failure whose message names the file.
+//
+// Streams work on the file descriptor with plain read(2)/readv(2) and
+// write(2)/writev(2): frame data moves between the file and the picture
+// planes in one system call per frame (rows of strided planes as one vector),
+// never through a stdio buffer. Only header lines pass through the small
+// input buffer, which is filled with no more than a header needs, so frame
+// data does not end up in it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 struct input_stream {
     std::string name;  // for messages: the path, or "stdin"
-    FILE* file = nullptr;
+    int fd = -1;
     bool owned = false;    // closed on destruction
     int64_t size = -1;     // size of a regular file, -1 when unknown
     int64_t position = 0;  // bytes consumed so far
-    // Bytes read ahead to recognise the format, served before the file's.
-    uint8_t lookahead[16] = {};
-    size_t lookahead_size = 0;
-    size_t lookahead_pos = 0;
+    // Bytes read but not yet consumed: buffer[pos .. end).
+    std::vector<uint8_t> buffer;
+    size_t pos = 0;
+    size_t end = 0;
 
     input_stream() = default;
     input_stream(const input_stream&) = delete;
@@ -25,8 +33,11 @@ struct input_stream {
 
 struct output_stream {
     std::string name;  // the path, or "stdout"
-    FILE* file = nullptr;
+    int fd = -1;
     bool owned = false;
+    // Small writes (headers) wait here and go out with the next frame.
+    std::vector<uint8_t> pending;
+    int64_t written = 0;  // bytes handed to the file so far
 
     output_stream() = default;
     output_stream(const output_stream&) = delete;
@@ -41,18 +52,35 @@ void open_input(const std::string& path, input_stream& in);
 bool is_input_file(const input_stream& in, const std::string& path);
 void open_output(const std::string& path, output_stream& out);
 
+// One contiguous piece of memory to read into or write from.
+struct byte_span {
+    uint8_t* data;
+    size_t size;
+};
+
 // Reads up to n bytes; fewer only at the end of the stream.
 size_t read_bytes(input_stream& in, uint8_t* data, size_t n);
+
+// Fills the spans in order; returns the bytes read, fewer than their total
+// only at the end of the stream. Large spans are read into directly.
+size_t read_spans(input_stream& in, const byte_span* spans, size_t count);
 
 // Looks at up to n (at most 16) next bytes without consuming them; returns
 // how many there are.
 size_t peek_bytes(input_stream& in, uint8_t* data, size_t n);
 
-// Reads one byte; -1 at the end of the stream.
-int read_byte(input_stream& in);
+// Reads one byte; -1 at the end of the stream. `expect` is how many more
+// bytes of header the caller will probably read, so that a refill stops at
+// the header's end.
+int read_byte(input_stream& in, size_t expect = 64);
 
+// Queues n bytes; they are written with the next write_spans or by
+// finish_output.
 void write_bytes(output_stream& out, const void* data, size_t n);
 
-// Flushes (and closes a file); reports a write error that the buffering had
-// held back.
+// Writes what is queued, then the spans, in as few system calls as the
+// kernel allows.
+void write_spans(output_stream& out, const byte_span* spans, size_t count);
+
+// Writes what is queued (and closes a file); reports a write error.
 void finish_output(output_stream& out);

@@ -68,9 +68,11 @@ int32_t prepare_worker(worker_state& w) {
         lanes = st.frames_in == 2 ? 1 : st.frames_out == 2 ? 2 : lanes;
     }
     if (p.stages.empty()) {
+        // Even sizes, as every library buffer has: the chroma planes of an
+        // odd picture hold (w + 1) / 2 samples per row.
         library_call whole;
-        whole.in_width = whole.out_width = p.settings.in_width;
-        whole.in_height = whole.out_height = p.settings.in_height;
+        whole.in_width = whole.out_width = p.settings.in_width + (p.settings.in_width & 1);
+        whole.in_height = whole.out_height = p.settings.in_height + (p.settings.in_height & 1);
         for (int32_t i = 0; i < p.frames_in; ++i)
             make_contract_buffers(w.copy_source[i], whole, false);
     }

@@ -108,6 +108,20 @@ TEST(HostApi, FlatPicturesStayFlatAtTinyAndOddSizes) {
     }
 }
 
+// A plan of no library call stages the source in buffers of its own, whose
+// chroma rows must hold (w + 1) / 2 samples (a fault once, at odd widths).
+TEST(HostApi, CopyPlansOfOddSizesGiveTheSource) {
+    for (int32_t size : {1, 3, 1001}) {
+        dsp_host_settings s;
+        dsp_host_settings_init(&s, size, size, size, size);
+        ASSERT_EQ(info_of(s).library_calls, 0);
+        std::vector<test_frame> src{random_frame(size, size, 9)};
+        const std::vector<test_frame> out = host_resize(s, src);
+        ASSERT_EQ(out.size(), 1u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(out[0].plane[i], src[0].plane[i]) << size;
+    }
+}
+
 TEST(HostApi, MixedDirectionsAndBobArePlanned) {
     dsp_host_settings s;
     dsp_host_settings_init(&s, 720, 576, 960, 540);
@@ -150,13 +164,32 @@ TEST(HostApi, DyadicKeepsTheFactorAtOddSizes) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].plane[1].size(), 40u * 23u);
 
-    // 8x8 of one value with one bright sample reduces by 8, not 4.
+    // 8x8 -> 1x1 is three halvings of the picture padded to 16x16 by its
+    // edges (a factor of 4 from 8x8 -> 2x2 was once taken instead).
     dsp_host_settings_init(&s, 8, 8, 1, 1);
     s.method = DSP_HOST_DYADIC;
-    std::vector<test_frame> tiny{make_frame(8, 8, 120)};
+    test_frame small = random_frame(8, 8, 17);
+    std::vector<test_frame> tiny{small};
     const std::vector<test_frame> one = host_resize(s, tiny);
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0].plane[0][0], 120);
+    std::vector<uint8_t> y(16 * 16), u(8 * 8), v(8 * 8);
+    for (int32_t r = 0; r < 16; ++r)
+        for (int32_t c = 0; c < 16; ++c) y[r * 16 + c] = small.at(0, std::min(c, 7), std::min(r, 7));
+    for (int32_t r = 0; r < 8; ++r)
+        for (int32_t c = 0; c < 8; ++c) {
+            u[r * 8 + c] = small.at(1, std::min(c, 3), std::min(r, 3));
+            v[r * 8 + c] = small.at(2, std::min(c, 3), std::min(r, 3));
+        }
+    resample_ctx* ctx = dsp_resample_init(16, 16, 2, 2);
+    ctx->method = RESAMPLE_DYADIC;
+    ASSERT_EQ(dsp_resample_set_param(ctx, 16, 16, 2, 2), 0);
+    yuv_picture pic = {{0, 0, y.data(), nullptr}, {0, 0, u.data(), nullptr}, {0, 0, v.data(), nullptr}};
+    int32_t rw = 0, rh = 0;
+    ASSERT_EQ(dsp_resample(ctx, &pic, &rw, &rh), 0);
+    dsp_resample_destroy(ctx);
+    EXPECT_EQ(one[0].plane[0][0], y[0]);
+    EXPECT_EQ(one[0].plane[1][0], u[0]);
+    EXPECT_EQ(one[0].plane[2][0], v[0]);
 }
 
 // Plans of one call with the caller's sizes make the same bytes as the

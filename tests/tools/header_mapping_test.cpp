@@ -83,8 +83,8 @@ const header_case header_cases[] = {
      "YUV4MPEG2 W64 H48 F25:1 Ip A0:0 C420jpeg XCOLORRANGE=LIMITED", 1},
     {"crop_by_odd_rows_swaps_fields", 64, 48, "F25:1 It A1:1", 1,
      "-m crop -s 32x24 --window 0,1,32,24", "YUV4MPEG2 W32 H24 F25:1 Ib A1:1 C420jpeg", 1},
-    {"keep_aligned_writes_reported_size", 64, 48, "F25:1 A1:1", 1, "-s 40x30 --keep-aligned",
-     "YUV4MPEG2 W48 H32 F25:1 Ip A1:1 C420jpeg", 1},
+    {"keep_aligned_keeps_the_size_asked_for", 64, 48, "F25:1 A1:1", 1, "-s 40x30 --keep-aligned",
+     "YUV4MPEG2 W40 H30 F25:1 Ip A1:1 C420jpeg", 1},
     {"odd_size", 64, 48, "F25:1 A1:1", 1, "-s 31x23", "YUV4MPEG2 W31 H23 F25:1 Ip A92:93 C420jpeg",
      1},
 };

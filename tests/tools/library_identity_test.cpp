@@ -1,10 +1,8 @@
-// The tool's output is what the library makes of the same frames when called
-// directly, for each method and field mode, and the same for every thread
-// count. The reference below sets up the context and the buffers the way a
-// host following the library's buffer contract does: the input at the
-// top-left, the rest of each plane filled from the picture's edges (rows of
-// an interlaced frame from the last row of the same field; grey where the
-// crop method pads), sizes rounded up to even.
+// The tool's output is what the host layer makes of the same frames when
+// called directly with the same settings (packed planes, one dsp_host_resize
+// per call), for each method and field mode, and the same for every thread
+// count. The host layer's own tests show that its one-call plans without
+// padding equal a direct library call.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "dsp_resample.h"
+#include "dsp_resample_host.h"
 #include "tool_test_support.h"
 
 namespace {
@@ -41,106 +40,88 @@ struct identity_case {
 // Failures name the case instead of dumping its bytes.
 void PrintTo(const identity_case& c, std::ostream* os) { *os << c.name; }
 
-int32_t even(int32_t v) { return v + (v & 1); }
-
-struct plane_buffer {
-    std::vector<uint8_t> bytes;
-    int32_t stride = 0, rows = 0;
-    uint8_t* row(int32_t r) { return bytes.data() + static_cast<size_t>(r) * stride; }
-};
-
-// Copies one frame into the top-left of three planes and fills the rest.
-void load_frame(const yuv_frame& f, plane_buffer* planes, fill_rule fill) {
-    for (int i = 0; i < 3; ++i) {
-        plane_buffer& p = planes[i];
-        const int32_t w = i == 0 ? f.width : (f.width + 1) / 2;
-        const int32_t h = i == 0 ? f.height : (f.height + 1) / 2;
-        for (int32_t r = 0; r < p.rows; ++r) {
-            for (int32_t c = 0; c < p.stride; ++c) {
-                int32_t sr = r, sc = c;
-                if (fill == fill_rule::grey && (r >= h || c >= w)) {
-                    p.row(r)[c] = 128;
-                    continue;
-                }
-                if (sc >= w) sc = w - 1;
-                if (sr >= h) {
-                    sr = h - 1;
-                    if (fill == fill_rule::edges_by_field && h >= 2 && (sr & 1) != (r & 1)) --sr;
-                }
-                p.row(r)[c] = f.plane[i][static_cast<size_t>(sr) * w + sc];
-            }
-        }
-    }
+// The host layer numbers the two-frame modes by direction.
+int32_t host_field_mode(const identity_case& c) {
+    if (c.frames_in == 2) return c.field_mode == 5 ? DSP_HOST_FRAMES_TO_FIELDS_BFF
+                                                   : DSP_HOST_FRAMES_TO_FIELDS_TFF;
+    if (c.frames_out == 2) return c.field_mode == 5 ? DSP_HOST_FIELDS_TO_FRAMES_BFF
+                                                    : DSP_HOST_FIELDS_TO_FRAMES_TFF;
+    return c.field_mode;
 }
 
-std::string store_frame(plane_buffer* planes, int32_t w, int32_t h) {
-    std::string s;
-    for (int i = 0; i < 3; ++i) {
-        const int32_t pw = i == 0 ? w : (w + 1) / 2, ph = i == 0 ? h : (h + 1) / 2;
-        for (int32_t r = 0; r < ph; ++r)
-            s.append(reinterpret_cast<const char*>(planes[i].row(r)), static_cast<size_t>(pw));
+struct frame_planes {
+    std::vector<uint8_t> plane[3];
+    dsp_host_image image() {
+        dsp_host_image im;
+        for (int i = 0; i < 3; ++i) im.plane[i] = plane[i].data();
+        return im;
     }
-    return s;
+};
+
+// Tightly packed planes of a w x h picture, as Y4M stores them.
+frame_planes packed(int32_t w, int32_t h) {
+    frame_planes f;
+    for (int i = 0; i < 3; ++i)
+        f.plane[i].assign(i == 0 ? size_t(w) * h : size_t((w + 1) / 2) * ((h + 1) / 2), 0);
+    return f;
+}
+
+dsp_host_image with_strides(dsp_host_image im, int32_t w) {
+    im.stride[0] = w;
+    im.stride[1] = im.stride[2] = (w + 1) / 2;
+    return im;
 }
 
 std::vector<std::string> reference_output(const identity_case& c,
                                           const std::vector<yuv_frame>& frames) {
-    const int32_t iw = even(c.in_w), ih = even(c.in_h), ow = even(c.out_w), oh = even(c.out_h);
-    std::unique_ptr<resample_ctx, int32_t (*)(resample_ctx*)> ctx(dsp_resample_init(iw, ih, ow, oh),
-                                                                  dsp_resample_destroy);
-    EXPECT_TRUE(ctx);
-    if (!ctx) return {};
-    ctx->method = c.method;
-    ctx->field_mode = c.field_mode;
-    ctx->geometry.level = c.level;
-    ctx->geometry.in_chroma_phase_x = c.in_phase_x;
-    ctx->geometry.in_chroma_phase_y = c.in_phase_y;
-    ctx->geometry.out_chroma_phase_x = c.out_phase_x;
-    ctx->geometry.out_chroma_phase_y = c.out_phase_y;
+    dsp_host_settings s;
+    dsp_host_settings_init(&s, c.in_w, c.in_h, c.out_w, c.out_h);
+    s.method = c.method;
+    s.field_mode = host_field_mode(c);
+    s.level = c.level;
+    s.in_chroma_phase_x = c.in_phase_x;
+    s.in_chroma_phase_y = c.in_phase_y;
+    s.out_chroma_phase_x = c.out_phase_x;
+    s.out_chroma_phase_y = c.out_phase_y;
     if (c.window != window_use::none) {
-        ctx->geometry.window_left = c.left;
-        ctx->geometry.window_top = c.top;
+        s.window_left = c.left;
+        s.window_top = c.top;
+        // Crop enlarging places the whole input at the window's position.
+        s.window_width = c.window == window_use::position_only ? c.in_w : c.window_w;
+        s.window_height = c.window == window_use::position_only ? c.in_h : c.window_h;
     }
-    if (c.window == window_use::override_window) {
-        ctx->window_override = 1;
-        ctx->geometry.window_mode = 2;
-        ctx->geometry.window_width = c.window_w;
-        ctx->geometry.window_height = c.window_h;
-    }
-    EXPECT_EQ(dsp_resample_set_param(ctx.get(), iw, ih, ow, oh), 0);
-
-    const int32_t bw = iw > ow ? iw : ow, bh = ih > oh ? ih : oh;
-    plane_buffer primary[3], secondary[3];
-    for (int i = 0; i < 3; ++i) {
-        for (plane_buffer* set : {primary, secondary}) {
-            set[i].stride = i == 0 ? bw : bw >> 1;
-            set[i].rows = i == 0 ? bh : bh >> 1;
-            set[i].bytes.assign(static_cast<size_t>(set[i].stride) * set[i].rows, 0);
-        }
-    }
+    dsp_host_plan* plan = nullptr;
+    char error[256] = "";
+    EXPECT_EQ(dsp_host_plan_create(&s, &plan, error, sizeof(error)), DSP_HOST_OK) << error;
+    dsp_host_worker* worker = nullptr;
+    EXPECT_EQ(dsp_host_worker_create(plan, &worker), DSP_HOST_OK);
+    dsp_host_plan_destroy(plan);
     std::vector<std::string> out;
+    if (worker == nullptr) return out;
     for (size_t k = 0; k < frames.size(); k += static_cast<size_t>(c.frames_in)) {
-        load_frame(frames[k], primary, c.fill);
-        if (c.frames_in == 2)
-            load_frame(frames[k + 1 < frames.size() ? k + 1 : k], secondary, c.fill);
-        yuv_plane* planes[3];
-        yuv_picture pic;
-        planes[0] = &pic.y;
-        planes[1] = &pic.u;
-        planes[2] = &pic.v;
-        for (int i = 0; i < 3; ++i) {
-            planes[i]->stride = primary[i].stride;
-            planes[i]->rows = primary[i].rows;
-            planes[i]->primary = primary[i].bytes.data();
-            planes[i]->secondary = secondary[i].bytes.data();
+        frame_planes in[2];
+        dsp_host_image source[2];
+        for (int f = 0; f < c.frames_in; ++f) {
+            const yuv_frame& from = frames[k + f < frames.size() ? k + f : k];
+            in[f] = packed(c.in_w, c.in_h);
+            for (int i = 0; i < 3; ++i) in[f].plane[i] = from.plane[i];
+            source[f] = with_strides(in[f].image(), c.in_w);
         }
-        int32_t rw = 0, rh = 0;
-        EXPECT_EQ(dsp_resample(ctx.get(), &pic, &rw, &rh), 0);
-        const int32_t w = c.written_w > 0 ? c.written_w : c.out_w;
-        const int32_t h = c.written_h > 0 ? c.written_h : c.out_h;
-        out.push_back(store_frame(primary, w, h));
-        if (c.frames_out == 2) out.push_back(store_frame(secondary, w, h));
+        frame_planes result[2];
+        dsp_host_image output[2];
+        for (int f = 0; f < c.frames_out; ++f) {
+            result[f] = packed(c.out_w, c.out_h);
+            output[f] = with_strides(result[f].image(), c.out_w);
+        }
+        EXPECT_EQ(dsp_host_resize(worker, source, output), DSP_HOST_OK);
+        for (int f = 0; f < c.frames_out; ++f) {
+            std::string bytes;
+            for (int i = 0; i < 3; ++i)
+                bytes.append(result[f].plane[i].begin(), result[f].plane[i].end());
+            out.push_back(bytes);
+        }
     }
+    dsp_host_worker_destroy(worker);
     return out;
 }
 
@@ -214,9 +195,7 @@ const identity_case identity_cases[] = {
      0,
      edges,
      1,
-     1,
-     48,
-     32},
+     1},
     {"generic_enlarge_mpeg2",
      40,
      30,
@@ -254,6 +233,53 @@ const identity_case identity_cases[] = {
      -1,
      -1,
      -1,
+     no_window,
+     0,
+     0,
+     0,
+     0,
+     0,
+     edges,
+     1,
+     1},
+    {"one_reduced_one_enlarged",
+     64,
+     48,
+     "C420jpeg",
+     2,
+     "-s 80x30",
+     80,
+     30,
+     RESAMPLE_GENERIC,
+     0,
+     0,
+     0,
+     0,
+     0,
+     no_window,
+     0,
+     0,
+     0,
+     0,
+     0,
+     edges,
+     1,
+     1},
+    // More rows than one readv or writev takes, in strided staging.
+    {"tall_odd_sizes",
+     9,
+     1501,
+     "C420jpeg",
+     2,
+     "-s 5x1101",
+     5,
+     1101,
+     RESAMPLE_GENERIC,
+     0,
+     0,
+     0,
+     0,
+     0,
      no_window,
      0,
      0,
@@ -539,6 +565,10 @@ const identity_case identity_cases[] = {
      edges,
      1,
      1},
+    {"dyadic_reduce_odd_target", 40, 24, "C420jpeg", 1, "-s 5x3 -m dyadic", 5, 3, RESAMPLE_DYADIC,
+     0, 0, 0, 0, 0, no_window, 0, 0, 0, 0, 0, edges, 1, 1},
+    {"same_size_bob", 32, 24, "It C420jpeg", 2, "--field-mode fields-to-frames", 32, 24,
+     RESAMPLE_GENERIC, 4, 0, 0, 0, 0, no_window, 0, 0, 0, 0, 0, by_field, 1, 2},
     {"dyadic_enlarge",
      16,
      12,
