@@ -173,14 +173,10 @@ void run_call(resample_ctx& ctx, const planned_call& call, work_buffers& work, c
                 layered_downsample_picture(call.g, work, primary, 0);
             } else {
                 layered_downsample_picture(call.g, work, secondary, 0);
-                // Only the output picture's rows of the second field are
-                // moved; the rest of the buffers holds nothing of the output.
                 const int32_t parity = ctx.field_mode == 4 ? 1 : 0;
-                const int32_t w = call.g.out_width;
-                const int32_t h = call.g.out_height;
-                interleave_field_area(p.y, parity, h, w);
-                interleave_field_area(p.u, parity, h >> 1, w >> 1);
-                interleave_field_area(p.v, parity, h >> 1, w >> 1);
+                interleave_fields(p.y, parity);
+                interleave_fields(p.u, parity);
+                interleave_fields(p.v, parity);
             }
             break;
         case routine_kind::layered_up: layered_upsample_picture(call.g, work, primary, bottom_field); break;

@@ -156,21 +156,11 @@ void duplicate_planes(const yuv_picture& picture) {
 }
 
 void interleave_fields(const yuv_plane& plane, int32_t parity) {
-    interleave_field_area(plane, parity, plane.rows, plane.stride);
-}
-
-void interleave_field_area(const yuv_plane& plane, int32_t parity, int32_t rows, int32_t columns) {
     if (plane.stride <= 0) return;
-    rows = std::min(rows, plane.rows);
-    columns = std::min(columns, plane.stride);
-    if (rows < 1 || columns < 1) return;
     const ptrdiff_t stride = plane.stride;
     const ptrdiff_t offset = parity == 1 ? stride : 0;
-    // Row 2k + parity of the area, for every such row below `rows`; the
-    // plane's own row count bounds it the same way as in interleave_fields.
-    const int32_t last_pair = std::min(plane.rows / 2, (rows - (parity == 1 ? 1 : 0) + 1) / 2);
-    for (int32_t k = 0; k < last_pair; ++k) {
+    for (int32_t k = 0; k < plane.rows / 2; ++k) {
         const ptrdiff_t at = offset + 2 * k * stride;
-        std::memcpy(plane.primary + at, plane.secondary + at, static_cast<size_t>(columns));
+        std::memcpy(plane.primary + at, plane.secondary + at, static_cast<size_t>(stride));
     }
 }

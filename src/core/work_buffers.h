@@ -65,7 +65,3 @@ void duplicate_planes(const yuv_picture& picture);
 // Copies the rows of one parity (0: rows 0, 2, ...; 1: rows 1, 3, ...) of the
 // secondary buffer into the primary one; rows ÷ 2 rows are copied.
 void interleave_fields(const yuv_plane& plane, int32_t parity);
-// The same for the top-left rows x columns of the plane only (clamped to
-// the plane): the rows of that parity below `rows` and the bytes right of
-// `columns` stay as they are.
-void interleave_field_area(const yuv_plane& plane, int32_t parity, int32_t rows, int32_t columns);

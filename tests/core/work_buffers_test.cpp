@@ -122,22 +122,6 @@ TEST(FieldSteps, InterleaveCopiesOneParity) {
     EXPECT_EQ(std::vector<uint8_t>(odd, odd + 10), primary);
 }
 
-TEST(FieldSteps, InterleaveOfAnAreaLeavesTheRestOfThePlane) {
-    const int32_t stride = 4, rows = 6;
-    std::vector<uint8_t> primary(stride * rows, 0), secondary(stride * rows);
-    for (int i = 0; i < stride * rows; ++i) secondary[i] = static_cast<uint8_t>(1 + i);
-    yuv_plane plane{stride, rows, primary.data(), secondary.data()};
-    interleave_field_area(plane, 1, 4, 3);  // rows 1 and 3, columns 0..2
-    const uint8_t odd[] = {0,  0,  0,  0, 5, 6, 7, 0, 0, 0, 0, 0,
-                           13, 14, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(std::vector<uint8_t>(odd, odd + 24), primary);
-    std::fill(primary.begin(), primary.end(), 0);
-    interleave_field_area(plane, 0, 3, 9);  // rows 0 and 2; columns clamped to the stride
-    const uint8_t even[] = {1, 2, 3, 4, 0, 0, 0, 0, 9, 10, 11, 12,
-                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0};
-    EXPECT_EQ(std::vector<uint8_t>(even, even + 24), primary);
-}
-
 TEST(FieldSteps, DuplicateCopiesEveryPlane) {
     test::test_picture p = test::make_test_picture(8, 4, 8, 4);
     test::rng gen(7);
