@@ -2,9 +2,11 @@
 // scalar path and the peer libraries found at build time, all in one run,
 // single-threaded, on the same generated picture. Prints one table.
 //
-//   dsp_bench [--job TEXT] [--min-time SECONDS] [--min-frames N]
+//   dsp_bench [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only]
 //
-// --job runs only the jobs whose label contains TEXT.
+// --job runs only the jobs whose label contains TEXT (a label ending in
+// TEXT when TEXT ends in '$'); --ours-only leaves out the scalar path and
+// the peers, for quick A/B runs of two builds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -27,16 +29,42 @@ struct job {
     int in_width, in_height, out_width, out_height;
     int method;
     int field_mode;
+    // The input is flushed from the caches before each frame, as a frame
+    // that a reader thread has just written reaches a worker.
+    bool cold = false;
 };
 
 const job jobs[] = {
-    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 0},   {960, 540, 1920, 1080, RESAMPLE_GENERIC, 0},
-    {1920, 1080, 1280, 720, RESAMPLE_GENERIC, 0},  {1280, 720, 1920, 1080, RESAMPLE_GENERIC, 0},
-    {3840, 2160, 1920, 1080, RESAMPLE_GENERIC, 0}, {352, 288, 704, 576, RESAMPLE_GENERIC, 0},
-    {704, 576, 352, 288, RESAMPLE_GENERIC, 0},     {352, 288, 704, 576, RESAMPLE_DYADIC, 0},
-    {704, 576, 352, 288, RESAMPLE_DYADIC, 0},      {1280, 720, 1920, 1080, RESAMPLE_LANCZOS, 0},
-    {1280, 720, 1920, 1080, RESAMPLE_SIXTAP, 0},   {1920, 1080, 960, 540, RESAMPLE_GENERIC, 1},
+    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 0},
+    {960, 540, 1920, 1080, RESAMPLE_GENERIC, 0},
+    {1920, 1080, 1280, 720, RESAMPLE_GENERIC, 0},
+    {1280, 720, 1920, 1080, RESAMPLE_GENERIC, 0},
+    {3840, 2160, 1920, 1080, RESAMPLE_GENERIC, 0},
+    {352, 288, 704, 576, RESAMPLE_GENERIC, 0},
+    {704, 576, 352, 288, RESAMPLE_GENERIC, 0},
+    {352, 288, 704, 576, RESAMPLE_DYADIC, 0},
+    {704, 576, 352, 288, RESAMPLE_DYADIC, 0},
+    {1280, 720, 1920, 1080, RESAMPLE_LANCZOS, 0},
+    {1280, 720, 1920, 1080, RESAMPLE_SIXTAP, 0},
+    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 1},
     {1920, 1080, 960, 540, RESAMPLE_GENERIC, 4},
+    // The ratios users ask for, beside the exact ones above.
+    {1920, 1080, 1440, 810, RESAMPLE_GENERIC, 0},
+    {1920, 1080, 1600, 900, RESAMPLE_GENERIC, 0},
+    {1920, 1080, 1264, 720, RESAMPLE_GENERIC, 0},
+    {1280, 720, 854, 480, RESAMPLE_GENERIC, 0},
+    {960, 540, 1366, 768, RESAMPLE_GENERIC, 0},
+    // Pictures larger than the caches.
+    {3840, 2160, 2560, 1440, RESAMPLE_GENERIC, 0},
+    {7680, 4320, 3840, 2160, RESAMPLE_GENERIC, 0},
+    // Two progressive frames into one interlaced frame, either field first.
+    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 5},
+    // The fixed-kernel enlargers from a small picture, and 2:1 by the dyadic
+    // method beside the generic one above.
+    {960, 540, 1920, 1080, RESAMPLE_LANCZOS, 0},
+    {960, 540, 1920, 1080, RESAMPLE_SIXTAP, 0},
+    {1920, 1080, 960, 540, RESAMPLE_DYADIC, 0},
+    {1920, 1080, 960, 540, RESAMPLE_GENERIC, 0, true},
 };
 
 std::string label(const job& j) {
@@ -44,6 +72,7 @@ std::string label(const job& j) {
                     std::to_string(j.out_width) + "x" + std::to_string(j.out_height) + " m" +
                     std::to_string(j.method);
     if (j.field_mode != 0) s += " field " + std::to_string(j.field_mode);
+    if (j.cold) s += " cold";
     return s;
 }
 
@@ -78,6 +107,14 @@ struct host_picture {
         return pic;
     }
 };
+
+// Writes a buffer well beyond the last-level cache, so that whatever was
+// cached before (the input just copied into place) comes from memory again.
+void evict_caches() {
+    static std::vector<uint8_t> sweep(size_t{192} << 20);
+    static uint8_t value = 0;
+    std::memset(sweep.data(), ++value, sweep.size());
+}
 
 struct aligned_free {
     void operator()(uint8_t* p) const { std::free(p); }
@@ -154,7 +191,8 @@ struct job_result {
 
 class job_runner {
   public:
-    job_runner(const job& j, const timing_settings& t) : j_(j), timing_(t), pristine_(j), work_(j) {
+    job_runner(const job& j, const timing_settings& t, bool ours_only)
+        : j_(j), timing_(t), ours_only_(ours_only), pristine_(j), work_(j) {
         for (int f = 0; f < input_frames(j); ++f) {
             paint_scene(pristine_.planes[f][0].data(), pristine_.stride[0],
                         pristine_.planes[f][1].data(), pristine_.planes[f][2].data(),
@@ -166,7 +204,7 @@ class job_runner {
         job_result r{label(j_), {}, {}};
         r.rows.push_back({"memcpy of input + output", true, time_memcpy()});
         run_ours(r);
-        run_peers(r);
+        if (!ours_only_) run_peers(r);
         return r;
     }
 
@@ -174,6 +212,7 @@ class job_runner {
     void restore_host_input() {
         for (int f = 0; f < input_frames(j_); ++f)
             for (int p = 0; p < 3; ++p) work_.planes[f][p] = pristine_.planes[f][p];
+        if (j_.cold) evict_caches();
     }
 
     // One copy of as many bytes as the call reads and writes, from a buffer
@@ -193,8 +232,12 @@ class job_runner {
                 }
             }
         std::vector<uint8_t> src(total), dst(total);
-        return median_frame_ms([&] { std::memcpy(src.data(), input.data(), input.size()); },
-                               [&] { std::memcpy(dst.data(), src.data(), total); }, timing_);
+        return median_frame_ms(
+            [&] {
+                std::memcpy(src.data(), input.data(), input.size());
+                if (j_.cold) evict_caches();
+            },
+            [&] { std::memcpy(dst.data(), src.data(), total); }, timing_);
     }
 
     // Ours with the detected fast paths and ours forced to the scalar path;
@@ -242,9 +285,10 @@ class job_runner {
                                                 dsp_resample(ctx, &pic, &ow, &oh);
                                             },
                                             timing_);
+        r.rows.push_back({"dsp_resample", true, fast});
+        if (ours_only_) return finish(ctx);
         const double scalar =
             median_frame_ms([&] { restore_host_input(); }, [&] { call(0); }, timing_);
-        r.rows.push_back({"dsp_resample", true, fast});
         r.rows.push_back({"dsp_resample scalar", true, scalar});
         dsp_resample_destroy(ctx);
     }
@@ -281,6 +325,7 @@ class job_runner {
                     }
                 }
             }
+            if (j_.cold) evict_caches();
         };
         for (const peer_method& m : methods) {
             const double ms = median_frame_ms(
@@ -296,8 +341,11 @@ class job_runner {
         }
     }
 
+    static void finish(resample_ctx* ctx) { dsp_resample_destroy(ctx); }
+
     job j_;
     timing_settings timing_;
+    bool ours_only_;
     host_picture pristine_;
     host_picture work_;
 };
@@ -308,6 +356,16 @@ std::string cpu_names(uint32_t flags) {
         if (level.flags != 0 && cpu_level_runs_on(level, flags)) s = level.name;
     }
     return s.empty() ? "none (scalar only)" : s;
+}
+
+bool label_matches(const std::string& text, const std::string& only) {
+    if (only.empty()) return true;
+    if (only.back() == '$') {
+        const std::string tail = only.substr(0, only.size() - 1);
+        return text.size() >= tail.size() &&
+               text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    return text.find(only) != std::string::npos;
 }
 
 void print_table(const std::vector<job_result>& results) {
@@ -340,6 +398,7 @@ void print_table(const std::vector<job_result>& results) {
 int main(int argc, char** argv) {
     timing_settings timing;
     std::string only;
+    bool ours_only = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--job" && i + 1 < argc) {
@@ -348,9 +407,13 @@ int main(int argc, char** argv) {
             timing.min_seconds = std::atof(argv[++i]);
         } else if (arg == "--min-frames" && i + 1 < argc) {
             timing.min_frames = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--ours-only") {
+            ours_only = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -364,8 +427,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::vector<job_result> results;
     for (const job& j : jobs) {
-        if (!only.empty() && label(j).find(only) == std::string::npos) continue;
-        job_runner runner(j, timing);
+        if (!label_matches(label(j), only)) continue;
+        job_runner runner(j, timing, ours_only);
         results.push_back(runner.run());
     }
     print_table(results);

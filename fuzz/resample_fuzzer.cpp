@@ -276,6 +276,7 @@ void resample_once(resample_ctx& c, const fill_inputs& fill) {
             FUZZ_CHECK(plane_unchanged(set, before, i), "a secondary buffer was touched");
         }
     }
+    FUZZ_CHECK(out_w >= 1 && out_h >= 1, "a successful call reported a size below 1");
     // Reported: the requested size, or when reducing that size rounded up
     // to 16 columns and 16 or 32 rows.
     FUZZ_CHECK(out_w >= requested_w && int64_t{out_w} <= int64_t{requested_w} + 15,

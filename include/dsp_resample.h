@@ -42,7 +42,7 @@ extern "C" {
 #define RESAMPLE_SIXTAP 4  /* enlargement with six-tap eighth samples */
 
 /* The per-call integer work set. Only used inside dsp_resample; the copy in
- * resample_ctx is never filled by the library. */
+ * resample_ctx is never filled, read or freed by the library. */
 typedef struct work_buffers {
     int32_t stride;        /* row length of picture, in ints */
     int32_t *picture;      /* one plane being filtered */
@@ -162,8 +162,8 @@ DSP_RESAMPLE_API int32_t dsp_resample_set_param(resample_ctx *ctx, int32_t in_wi
  *   0   done.
  *   -1  ctx, picture, out_width or out_height is NULL, or a plane buffer the
  *       call needs (every primary; every secondary in field modes 4 and 5).
- *   -2  the context holds something no routine can serve: a size below 1, a
- *       size or window extent below 1 where the routine divides by it, a crop
+ *   -2  the context holds something no routine can serve: an input or
+ *       output size or a window extent below 1 (with every method), a crop
  *       window that leaves the buffers, values whose 32-bit arithmetic would
  *       overflow, or a work set out of proportion with the picture sizes.
  *       Nothing is touched: not the planes, not the context, not the sizes.
@@ -184,7 +184,8 @@ DSP_RESAMPLE_API int32_t dsp_resample_set_param(resample_ctx *ctx, int32_t in_wi
 DSP_RESAMPLE_API int32_t dsp_resample(resample_ctx *ctx, yuv_picture *picture,
                                       int32_t *out_width, int32_t *out_height);
 
-/* Frees the context. Returns 0, or -1 for a NULL ctx. */
+/* Frees the context, and nothing else: pointers a host wrote into its work
+ * record stay the host's. Returns 0, or -1 for a NULL ctx. */
 DSP_RESAMPLE_API int32_t dsp_resample_destroy(resample_ctx *ctx);
 
 #ifdef __cplusplus

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <new>
 
-#include "core/work_buffers.h"
 #include "dsp_resample.h"
 
 namespace {
@@ -164,7 +163,9 @@ extern "C" int32_t dsp_resample_set_param(resample_ctx* ctx, int32_t in_width, i
 
 extern "C" int32_t dsp_resample_destroy(resample_ctx* ctx) {
     if (ctx == nullptr) return -1;
-    free_work_buffers(ctx->work);
+    // Every work set lives inside one dsp_resample call; the record in the
+    // context is never filled by the library, so whatever a host wrote there
+    // is not the library's to free.
     delete ctx;
     return 0;
 }

@@ -39,6 +39,14 @@ struct call_plan {
 
 bool is_two_frame_mode(int32_t field_mode) { return field_mode >= 4; }
 
+bool has_positive_extents(const resample_geometry& g) {
+    for (int32_t v :
+         {g.in_width, g.in_height, g.out_width, g.out_height, g.window_width, g.window_height}) {
+        if (v < 1) return false;
+    }
+    return true;
+}
+
 // The pass logic, without side effects: which routines run, on which
 // geometry, and which output size is reported. Returns false when the sizes
 // of the smaller side cannot be aligned.
@@ -204,10 +212,12 @@ int32_t dsp_resample_with_cpu(resample_ctx* ctx, yuv_picture* picture, int32_t* 
         return -1;
     }
     const resample_geometry& cg = ctx->geometry;
+    // A host may write the sizes or the window after set_param; no method can
+    // produce, or report, a picture or window with an extent below 1.
+    if (!has_positive_extents(cg)) return -2;
     // The caller's buffers, as the sizes of the context describe them.
     const int32_t wm = std::max(cg.in_width, cg.out_width);
     const int32_t hm = std::max(cg.in_height, cg.out_height);
-    if (wm < 1 || hm < 1) return -2;
     yuv_picture p = *picture;
     p.y.stride = wm;
     p.y.rows = hm;

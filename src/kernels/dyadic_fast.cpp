@@ -130,6 +130,14 @@ bool dyadic_halve_fast(const plane_area& area, int32_t w, int32_t h, const dyadi
     int32_t filtered = 0;  // input rows 0 ... filtered - 1 are in the ring
     for (int32_t j = 0; j < oh; ++j) {
         for (; filtered <= std::min(2 * j + 6, h - 1); ++filtered) {
+            // The rows of the output two ahead, asked for early: once the
+            // plane is larger than the caches the hardware prefetcher picks
+            // up each new row late.
+            if (filtered + 4 < h) {
+                const uint8_t* ahead = plane_row(area, filtered + 4);
+                for (int32_t c = 0; c < w; c += 64) __builtin_prefetch(ahead + c);
+                __builtin_prefetch(ahead + w - 1);
+            }
             std::memcpy(input, plane_row(area, filtered), static_cast<size_t>(w));
             fill_line_margins(input, w);
             k.halve_row(input, ow, sums[filtered & 15]);

@@ -11,14 +11,6 @@ namespace {
 // inside 64 bits, and first[] inside 32.
 constexpr int32_t longest_line = 1 << 24;
 
-// The six taps of one output: tap 0 at input index first, and whether the
-// output lies on a whole sample that a column pass may copy.
-struct output_taps {
-    int32_t first;
-    int16_t weight[6];
-    bool whole;
-};
-
 // Lanczos-3 at position p (4096ths of an input sample), as the reference
 // line filter weighs it: taps k - 2 ... k + 3, table index |d| / 24. A whole
 // position copies its sample, which the weight 4096 on tap 2 reproduces in
@@ -119,25 +111,57 @@ bool build_row_plan(const enlarge_sizes& z, enlarge_filter filter, const int32_t
     return ok;
 }
 
+// The shape the pass serves, as far as the sizes alone tell.
+bool common_sizes(const enlarge_sizes& z) {
+    return z.in_width >= 1 && z.in_height >= 1 && z.in_width <= longest_line &&
+           z.in_height <= longest_line && z.window_width >= z.in_width &&
+           z.window_height >= z.in_height && z.scaled_width >= 1 && z.scaled_height >= 1;
+}
+
 bool common_shape(const enlarge_sizes& z, const plane_area& area) {
-    return area.data != nullptr && z.in_width >= 1 && z.in_height >= 1 &&
-           z.in_width <= longest_line && z.in_height <= longest_line && z.in_width <= area.stride &&
-           z.in_height <= area.rows && z.window_width >= z.in_width &&
-           z.window_height >= z.in_height && z.scaled_width >= 1 && z.scaled_height >= 1 &&
-           z.stored_width <= area.stride && z.stored_height <= area.rows;
+    return area.data != nullptr && common_sizes(z) && z.in_width <= area.stride &&
+           z.in_height <= area.rows && z.stored_width <= area.stride &&
+           z.stored_height <= area.rows;
 }
 
 uint8_t* plane_row(const plane_area& area, int32_t r) {
     return area.data + static_cast<ptrdiff_t>(r) * area.stride;
 }
 
-// Scratch bytes the pass takes; the shape has been checked.
+// Scratch bytes the pass takes besides its plan; the shape has been checked.
 size_t pass_bytes(const enlarge_sizes& z) {
     return 8 * scratch_block(line_span(z.in_width)) +
-           scratch_block(line_span(z.in_width) * sizeof(int16_t)) + plan_bytes(z.scaled_width);
+           scratch_block(line_span(z.in_width) * sizeof(int16_t));
 }
 
 }  // namespace
+
+bool prepare_enlarge_plan(const enlarge_sizes& z, enlarge_filter filter,
+                          const int32_t* kernel_table, const doubling_row_kernels& doubling,
+                          scratch_arena& scratch, enlarge_plan& plan) {
+    plan = enlarge_plan{};
+    const size_t column_bytes =
+        scratch_block(sizeof(output_taps) * static_cast<size_t>(z.scaled_height));
+    if (!common_sizes(z) || !scratch_fits(scratch, plan_bytes(z.scaled_width) + column_bytes)) {
+        return false;
+    }
+    const size_t mark = scratch.used;
+    bool ok = build_row_plan(z, filter, kernel_table, scratch, plan.row);
+    plan.column = reinterpret_cast<output_taps*>(
+        take_bytes(scratch, sizeof(output_taps) * static_cast<size_t>(z.scaled_height)));
+    for (int32_t i = 0; i < z.scaled_height; ++i) {
+        plan.column[i] = taps_of(filter, i, z.in_height, z.window_height, kernel_table, ok);
+    }
+    if (!ok) {
+        give_back(scratch, mark);
+        plan = enlarge_plan{};
+        return false;
+    }
+    if (doubling.vectorized) plan.doubled = find_doubling_row(plan.row);
+    plan.sizes = z;
+    plan.ready = true;
+    return true;
+}
 
 // Output row i lies at or above input row i (no step is longer than one
 // sample), and its taps are input rows k - 2 ... k + 3 for the k at or
@@ -147,13 +171,17 @@ size_t pass_bytes(const enlarge_sizes& z) {
 // holding it has been replaced. The rows the ring holds at once span at most
 // six, and k moves up by at most one per output, so eight slots suffice.
 bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_filter filter,
-                        const int32_t* kernel_table, const tap_row_kernels& k,
-                        scratch_arena& scratch) {
-    if (!common_shape(z, area) || !scratch_fits(scratch, pass_bytes(z))) return false;
+                        const enlarge_plan& plans, const tap_row_kernels& k,
+                        const doubling_row_kernels& doubling, scratch_arena& scratch) {
+    if (!plans.ready || !same_sizes(plans.sizes, z) || !common_shape(z, area) ||
+        !scratch_fits(scratch, pass_bytes(z))) {
+        return false;
+    }
     const int32_t width = z.in_width;
     const int32_t height = z.in_height;
     const size_t mark = scratch.used;
-    tap_plan plan;
+    const tap_plan& plan = plans.row;
+    const doubling_row& doubled = plans.doubled;
     uint8_t* ring[8];
     for (uint8_t*& slot : ring) slot = take_bytes(scratch, line_span(width)) + line_margin;
     // The column pass's output line: samples (Lanczos-3) or sums at scale 32
@@ -165,19 +193,9 @@ bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_
     } else {
         column_sums = take_int16(scratch, line_span(width)) + line_margin;
     }
-    // Plans of every output row: checked before the first row is written.
-    bool ok = build_row_plan(z, filter, kernel_table, scratch, plan);
-    for (int32_t i = 0; i < z.scaled_height && ok; ++i) {
-        taps_of(filter, i, height, z.window_height, kernel_table, ok);
-    }
-    if (!ok) {
-        give_back(scratch, mark);
-        return false;
-    }
-
     int32_t lowest_loaded = height;
     for (int32_t i = z.scaled_height - 1; i >= 0; --i) {
-        const output_taps taps = taps_of(filter, i, height, z.window_height, kernel_table, ok);
+        const output_taps& taps = plans.column[i];
         for (int32_t r = std::min(lowest_loaded - 1, taps.first + 5); r >= std::max(taps.first, 0);
              --r) {
             uint8_t* line = ring[r & 7];
@@ -195,11 +213,19 @@ bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_
                 fill_line_margins(column_bytes, width);
                 line = column_bytes;
             }
-            k.lanczos_row(line, plan, out);
+            if (doubled.active) {
+                doubling.lanczos_row(line, plan, doubled, out);
+            } else {
+                k.lanczos_row(line, plan, out);
+            }
         } else {
             k.sixtap_rows(rows, taps.weight, width, column_sums);
             fill_line_margins(column_sums, width);
-            k.sixtap_row(column_sums, plan, out);
+            if (doubled.active) {
+                doubling.sixtap_row(column_sums, plan, doubled, out);
+            } else {
+                k.sixtap_row(column_sums, plan, out);
+            }
         }
         // Stored samples past the window repeat the last one produced:
         // columns first, then whole rows below the last produced row. Such

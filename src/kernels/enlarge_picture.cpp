@@ -33,15 +33,22 @@ void enlarge_picture(const resample_geometry& g, work_buffers& work,
                      const picture_planes& planes, enlarge_filter filter) {
     const plane_area* areas[3] = {&planes.y, &planes.u, &planes.v};
     const tap_row_kernels k = choose_tap_row_kernels(planes.cpu_flags);
+    const doubling_row_kernels doubling = choose_doubling_row_kernels(planes.cpu_flags);
     work_extent need{};
     enlarge_extent(g, planes, need);
     scratch_arena scratch = picture_scratch(work, need.height);
+    // One plan per plane size: the chroma planes share theirs.
+    enlarge_plan plan;
+    const size_t plan_mark = scratch.used;
     for (int p = 0; p < 3; ++p) {
         const enlarge_sizes z = plane_enlarge_sizes(g, p > 0, *areas[p]);
         if (z.stored_width < 1 || z.stored_height < 1) continue;
-        if (!planes.whole_plane_reference &&
-            enlarge_plane_fast(z, *areas[p], filter, work.kernel_table, k, scratch)) {
-            continue;
+        if (!planes.whole_plane_reference) {
+            if (!plan.ready || !same_sizes(plan.sizes, z)) {
+                give_back(scratch, plan_mark);
+                prepare_enlarge_plan(z, filter, work.kernel_table, doubling, scratch, plan);
+            }
+            if (enlarge_plane_fast(z, *areas[p], filter, plan, k, doubling, scratch)) continue;
         }
         enlarge_plane_reference(z, work, *areas[p], filter, planes.cpu_flags);
     }

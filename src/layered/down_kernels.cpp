@@ -6,6 +6,8 @@
 
 #include "core/cpu_features.h"
 #ifdef DSP_RESAMPLE_X86_KERNELS
+#include "layered/x86/down_column_round_held_x86.h"
+#include "layered/x86/down_groups_two_rows_x86.h"
 #include "layered/x86/down_kernels_x86.h"
 #endif
 #ifdef DSP_RESAMPLE_NEON_KERNELS
@@ -168,6 +170,8 @@ down_kernels choose_down_kernels(uint32_t cpu_flags) {
     if (cpu_flags & cpu_flag_avx2) {
         k = {down_column_sums_avx2, down_column_round_avx2,  down_halve_row_avx2,
              down_filter_row_avx2,  down_filter_groups_avx2};
+        k.column_round = down_column_round_held_avx2;
+        k.filter_groups_two_rows = down_filter_groups_two_rows_avx2;
     }
 #endif
 #ifdef DSP_RESAMPLE_NEON_KERNELS

@@ -111,6 +111,13 @@ struct down_kernels {
     void (*filter_groups)(const int16_t* src, const down_row_group* groups, const int32_t* first,
                           const int32_t* phase, const int16_t (*taps)[down_row_taps], int32_t bias,
                           int32_t count, uint8_t* out);
+    // filter_groups on two rows at once, loading each group's shape once
+    // for both; null where no variant does (filter_groups then runs per row).
+    void (*filter_groups_two_rows)(const int16_t* src0, const int16_t* src1,
+                                   const down_row_group* groups, const int32_t* first,
+                                   const int32_t* phase, const int16_t (*taps)[down_row_taps],
+                                   int32_t bias, int32_t count, uint8_t* out0,
+                                   uint8_t* out1) = nullptr;
 };
 
 // The scalar references, replaced by the fastest variant `cpu_flags`

@@ -178,7 +178,9 @@ int32_t output_delay(const down_pass_rows& rows, int32_t out_rows, const plane_a
 
 // The scratch of one pass, carved from the start of the work picture.
 struct scratch {
-    int16_t* mid;  // the 16-bit row, valid from index -reach_limit - row_lead
+    int16_t* mid;       // the 16-bit row, valid from index -reach_limit - row_lead
+    int16_t* mid_next;  // a second one, for two rows at a time (grouped only)
+    int32_t ring_slots;
     uint8_t* ring;
     size_t ring_pitch;
     uint8_t* fields;
@@ -192,18 +194,24 @@ bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, in
     s.ring_pitch = round_up(size_t(out_cols), 64);
     s.field_pitch = round_up(size_t(in_cols), 64);
     const size_t mid_bytes = round_up(mid_length * sizeof(int16_t), 64);
-    const size_t ring_bytes = s.ring_pitch * size_t(delay + 1);
+    // Two rows at a time make output n + 1 before output n - delay leaves
+    // the ring, so the ring holds one row more.
+    s.ring_slots = grouped ? delay + 2 : delay + 1;
+    const size_t mids_bytes = grouped ? 2 * mid_bytes : mid_bytes;
+    const size_t ring_bytes = s.ring_pitch * size_t(s.ring_slots);
     const size_t field_bytes = prefilter ? s.field_pitch * field_ring_rows : 0;
     const size_t group_bytes = grouped ? size_t(out_cols / 8) * sizeof(down_row_group) : 0;
     const int64_t capacity =
         int64_t{work.stride} * picture_rows * static_cast<int64_t>(sizeof(int32_t));
-    if (static_cast<int64_t>(64 + mid_bytes + ring_bytes + field_bytes + group_bytes) > capacity) {
+    if (static_cast<int64_t>(64 + mids_bytes + ring_bytes + field_bytes + group_bytes) > capacity) {
         return false;
     }
     auto* base = reinterpret_cast<uint8_t*>(work.picture);
     base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
     s.mid = reinterpret_cast<int16_t*>(base) + reach_limit + row_lead;
-    s.ring = base + mid_bytes;
+    s.mid_next =
+        grouped ? reinterpret_cast<int16_t*>(base + mid_bytes) + reach_limit + row_lead : nullptr;
+    s.ring = base + mids_bytes;
     s.fields = s.ring + ring_bytes;
     s.groups = grouped ? reinterpret_cast<down_row_group*>(s.fields + field_bytes) : nullptr;
     return true;
@@ -284,7 +292,7 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
     auto field_row = [&](int64_t f) {
         return s.fields + size_t(f % field_ring_rows) * s.field_pitch;
     };
-    auto ring_row = [&](int32_t n) { return s.ring + size_t(n % (delay + 1)) * s.ring_pitch; };
+    auto ring_row = [&](int32_t n) { return s.ring + size_t(n % s.ring_slots) * s.ring_pitch; };
     const int32_t stored_cols = std::min(out_cols, area.stride);
     auto flush = [&](int32_t m) {
         const int64_t row = rows.out_first_row + int64_t{m} * rows.out_row_step;
@@ -303,10 +311,43 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
         return area.data + row * stride;
     };
 
+    // The last caller row (in filter input rows) that output n reads, through
+    // the prefilter or directly.
+    auto last_loaded_row = [&](int32_t n) -> int64_t {
+        const int64_t last = output_span(ty, n, field_rows).last;
+        return prefilter ? prefilter_span(last, parity, loaded).last : last;
+    };
+    // Each output row starts a few new short row streams, which the hardware
+    // prefetcher picks up late once the picture is larger than the caches:
+    // the rows that output n + prefetch_ahead adds are asked for while
+    // output n is made.
+    constexpr int32_t prefetch_ahead = 2;
+    int64_t prefetched = prefetch_ahead < out_rows ? last_loaded_row(prefetch_ahead - 1) : loaded;
+
+    // Two output rows at a time share each group's shape loads, where the
+    // grouped kernel serves the row without runs of one held shape (those
+    // keep their shape in registers already).
+    bool two_rows =
+        h.groups != nullptr && s.mid_next != nullptr && k.filter_groups_two_rows != nullptr;
+    for (int32_t g = 0; two_rows && g < out_cols / 8; ++g) {
+        if (h.groups[g].run >= 4) two_rows = false;
+    }
+
     const uint8_t* sources[2 * down_max_pairs];
     int64_t next_field = 0;
-    for (int32_t n = 0; n < out_rows; ++n) {
+    // The vertical sums of output n into `mid`, with the edge values the
+    // horizontal pass reads past the input.
+    auto make_column_sums = [&](int32_t n, int16_t* mid) {
         const frame_span span = output_span(ty, n, field_rows);
+        if (n + prefetch_ahead < out_rows) {
+            const int64_t last = last_loaded_row(n + prefetch_ahead);
+            for (int64_t r = prefetched + 1; r <= last; ++r) {
+                const uint8_t* row = caller_row(r);
+                for (int64_t c = col_begin; c < col_end; c += 64) __builtin_prefetch(row + c);
+                __builtin_prefetch(row + col_end - 1);
+            }
+            prefetched = std::max(prefetched, last);
+        }
         if (prefilter) {
             for (int64_t f = std::max(next_field, span.first); f <= span.last; ++f) {
                 for (int32_t j = 0; j < 2 * field.pairs; ++j) {
@@ -324,13 +365,34 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
             sources[j] = (prefilter ? field_row(r) : caller_row(r)) + col_begin;
         }
         k.column_sums(sources, plan.weight, plan.pairs, static_cast<int16_t>(column_bias), columns,
-                      s.mid + col_begin);
+                      mid + col_begin);
         // Taps past the input read its edge columns.
-        for (int64_t c = read_begin; c < 0; ++c) s.mid[c] = s.mid[0];
-        for (int64_t c = in_cols; c < read_end; ++c) s.mid[c] = s.mid[in_cols - 1];
-
+        for (int64_t c = read_begin; c < 0; ++c) mid[c] = mid[0];
+        for (int64_t c = in_cols; c < read_end; ++c) mid[c] = mid[in_cols - 1];
+    };
+    auto target_of = [&](int32_t n) {
         uint8_t* const direct = direct_row(n);
-        uint8_t* out = direct != nullptr ? direct : ring_row(n);
+        return direct != nullptr ? direct : ring_row(n);
+    };
+    // Output m goes out once every output up to m + delay is made: with two
+    // rows at a time, later (the ring has a slot more for that).
+    auto flush_behind = [&](int32_t n) {
+        if (n >= delay && direct_row(n - delay) == nullptr) flush(n - delay);
+    };
+
+    for (int32_t n = 0; n < out_rows;) {
+        if (two_rows && n + 1 < out_rows) {
+            make_column_sums(n, s.mid);
+            make_column_sums(n + 1, s.mid_next);
+            k.filter_groups_two_rows(s.mid, s.mid_next, h.groups, tx.first, tx.phase, h.taps,
+                                     h.bias, out_cols, target_of(n), target_of(n + 1));
+            flush_behind(n);
+            flush_behind(n + 1);
+            n += 2;
+            continue;
+        }
+        make_column_sums(n, s.mid);
+        uint8_t* out = target_of(n);
         if (h.halving) {
             k.halve_row(s.mid + h.halving_start, h.pairs.taps, h.pairs.pairs, h.bias, out_cols,
                         out);
@@ -339,7 +401,8 @@ bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows,
         } else {
             k.filter_row(s.mid, tx.first, tx.phase, h.taps, h.bias, out_cols, out);
         }
-        if (n >= delay && direct_row(n - delay) == nullptr) flush(n - delay);
+        flush_behind(n);
+        ++n;
     }
     for (int32_t m = std::max(0, out_rows - delay); m < out_rows; ++m) {
         if (direct_row(m) == nullptr) flush(m);

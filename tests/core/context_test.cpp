@@ -2,6 +2,7 @@
 // leave behind, derived fields and the field-mode flags.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "dsp_resample.h"
@@ -284,5 +285,21 @@ TEST(SetParam, OtherMethodsLeaveTheFieldFlags) {
 }
 
 TEST(Destroy, NullContext) { EXPECT_EQ(dsp_resample_destroy(nullptr), -1); }
+
+// The context's work record is the host's to write: destroy frees only the
+// context, whatever pointers a host left there.
+TEST(Destroy, LeavesPointersTheHostWroteIntoTheWorkRecord) {
+    resample_ctx* c = dsp_resample_init(64, 64, 32, 32);
+    ASSERT_TRUE(c);
+    int32_t host_owned[8] = {};
+    c->work.stride = 8;
+    c->work.picture = host_owned;
+    c->work.line = host_owned + 1;
+    c->work.kernel_table = host_owned + 2;
+    c->work.aux1 = c->work.aux2 = c->work.aux3 = host_owned + 3;
+    c->work.line_out = reinterpret_cast<int32_t*>(uintptr_t{0x10});
+    EXPECT_EQ(dsp_resample_destroy(c), 0);
+    EXPECT_EQ(host_owned[0], 0);
+}
 
 }  // namespace

@@ -2,8 +2,13 @@
 // reported sizes, null arguments and contexts no routine can serve.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "core/alignment.h"
 #include "dsp_resample.h"
@@ -222,5 +227,88 @@ TEST(Driver, UnservableContextTouchesNothing) {
         EXPECT_EQ(w, -5) << bc.what;
     }
 }
+
+// A size or window extent below 1, written by a host after set_param, is
+// refused by every method before anything is touched: no call may report a
+// picture of -17 columns.
+struct accepted_context {
+    const char* what;
+    int32_t method, field_mode;
+    int32_t in_w, in_h, out_w, out_h;
+};
+
+struct extent_spoil {
+    const char* what;
+    int32_t resample_geometry::*field;
+    int32_t value;
+};
+
+void PrintTo(const accepted_context& a, std::ostream* os) { *os << a.what; }
+void PrintTo(const extent_spoil& e, std::ostream* os) { *os << e.what; }
+
+class ExtentBelowOne : public ::testing::TestWithParam<std::tuple<accepted_context, extent_spoil>> {
+};
+
+TEST_P(ExtentBelowOne, IsRefusedAndTouchesNothing) {
+    const accepted_context& a = std::get<0>(GetParam());
+    const extent_spoil& spoil = std::get<1>(GetParam());
+    ctx_ptr c(dsp_resample_init(a.in_w, a.in_h, a.out_w, a.out_h));
+    ASSERT_TRUE(c);
+    c->method = a.method;
+    c->field_mode = a.field_mode;
+    ASSERT_EQ(dsp_resample_set_param(c.get(), a.in_w, a.in_h, a.out_w, a.out_h), 0);
+    c->geometry.*spoil.field = spoil.value;
+    const resample_ctx before = *c;
+    test::test_picture p = test::make_test_picture(a.in_w, a.in_h, a.out_w, a.out_h);
+    test::rng gen(5);
+    test::fill_random(p, gen);
+    uint64_t hashes[6];
+    for (int i = 0; i < 3; ++i) {
+        hashes[i] = test::hash_block(p.primary[i], p.primary[i].rows, p.primary[i].stride);
+        hashes[3 + i] =
+            test::hash_block(p.secondary[i], p.secondary[i].rows, p.secondary[i].stride);
+    }
+    yuv_picture d = p.descriptor();
+    int32_t w = -5, h = -5;
+    EXPECT_EQ(dsp_resample(c.get(), &d, &w, &h), -2);
+    EXPECT_EQ(0, std::memcmp(&before, c.get(), sizeof before));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(test::hash_block(p.primary[i], p.primary[i].rows, p.primary[i].stride),
+                  hashes[i]);
+        EXPECT_EQ(test::hash_block(p.secondary[i], p.secondary[i].rows, p.secondary[i].stride),
+                  hashes[3 + i]);
+    }
+    EXPECT_EQ(w, -5);
+    EXPECT_EQ(h, -5);
+}
+
+constexpr int32_t int32_min = std::numeric_limits<int32_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMethod, ExtentBelowOne,
+    ::testing::Combine(
+        ::testing::Values(
+            accepted_context{"generic reducing", RESAMPLE_GENERIC, 0, 64, 64, 32, 32},
+            accepted_context{"generic enlarging", RESAMPLE_GENERIC, 0, 32, 32, 64, 64},
+            accepted_context{"generic two frames", RESAMPLE_GENERIC, 4, 64, 64, 32, 32},
+            accepted_context{"dyadic", RESAMPLE_DYADIC, 0, 64, 64, 32, 32},
+            accepted_context{"crop", RESAMPLE_CROP, 0, 64, 32, 48, 32},
+            accepted_context{"lanczos", RESAMPLE_LANCZOS, 0, 32, 32, 64, 48},
+            accepted_context{"sixtap", RESAMPLE_SIXTAP, 0, 32, 32, 48, 64}),
+        ::testing::Values(extent_spoil{"out width -17", &resample_geometry::out_width, -17},
+                          extent_spoil{"out width 0", &resample_geometry::out_width, 0},
+                          extent_spoil{"out height min", &resample_geometry::out_height, int32_min},
+                          extent_spoil{"in width 0", &resample_geometry::in_width, 0},
+                          extent_spoil{"in height -1", &resample_geometry::in_height, -1},
+                          extent_spoil{"window width 0", &resample_geometry::window_width, 0},
+                          extent_spoil{"window height -2", &resample_geometry::window_height, -2})),
+    [](const ::testing::TestParamInfo<ExtentBelowOne::ParamType>& info) {
+        std::string name =
+            std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
 
 }  // namespace

@@ -305,6 +305,22 @@ TEST_F(FastDownKernels, FilterGroupsMatchTheReference) {
                                got.data());
             ASSERT_EQ(checkasm::difference(ref, got), "")
                 << checkasm::context(level, i) << "filter_groups, " << count << " outputs";
+            if (fast.filter_groups_two_rows == nullptr) continue;
+            // Two rows through one set of groups: each must come out as the
+            // reference makes it on its own.
+            const auto other_block = exact_block<int16_t>(length);
+            fill_int16(other_block.get(), length, gen);
+            const int16_t* other = other_block.get() + down_group_spread;
+            checkasm::guarded_buffer<uint8_t> other_ref(size_t(count), sentinel);
+            checkasm::guarded_buffer<uint8_t> got0(size_t(count), sentinel), got1 = got0;
+            down_filter_row_c(other, first.data(), phase.data(), taps, bias, count,
+                              other_ref.data());
+            fast.filter_groups_two_rows(src, other, groups.data(), first.data(), phase.data(), taps,
+                                        bias, count, got0.data(), got1.data());
+            ASSERT_EQ(checkasm::difference(ref, got0), "")
+                << checkasm::context(level, i) << "filter_groups_two_rows, first row";
+            ASSERT_EQ(checkasm::difference(other_ref, got1), "")
+                << checkasm::context(level, i) << "filter_groups_two_rows, second row";
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "core/work_buffers.h"
 #include "kernels/dyadic_rows.h"
 #include "kernels/fast_lines.h"
+#include "kernels/tap_doubling.h"
 #include "kernels/tap_rows.h"
 #include "simd/checkasm.h"
 
@@ -230,25 +231,50 @@ TEST_F(FastFixedKernelRows, EnlargerColumnPassesMatchTheReference) {
     }
 }
 
+// The arrays of a row plan and its block layout, for `count` outputs.
+struct plan_storage {
+    // The range of first[].
+    struct range {
+        int32_t lowest = 0, highest = 0;
+    };
+    std::vector<int32_t> first, base;
+    std::vector<int16_t> weight, pair_weight;
+    std::vector<uint8_t> pattern;
+    tap_plan plan;
+    range reach;
+
+    explicit plan_storage(int32_t count)
+        : first(count + 1),
+          base(count / tap_block + 1),
+          weight(6 * size_t(count) + 6),
+          pair_weight(24 * size_t(count / tap_block) + 1),
+          pattern(16 * size_t(count / tap_block) + 1) {}
+
+    // Points the plan at the arrays once first[] and weight[] are filled.
+    void finish(int32_t count, int32_t element_bytes) {
+        plan.count = count;
+        plan.first = first.data();
+        plan.weight = weight.data();
+        plan.base = base.data();
+        plan.pattern = pattern.data();
+        plan.pair_weight = pair_weight.data();
+        finish_tap_plan(plan, element_bytes);
+        if (count > 0) {
+            reach.lowest = *std::min_element(first.begin(), first.begin() + count);
+            reach.highest = *std::max_element(first.begin(), first.begin() + count);
+        }
+    }
+};
+
 // A row plan of `count` outputs whose blocks start anywhere within the
 // line and whose outputs lie 0 ... 6 past their block's start, as
 // finish_tap_plan allows (the enlargers themselves advance by 0 or 1).
 // Weights are the enlarger's own (`weights`) or, half of the time, any
 // within the contract.
-struct random_plan {
-    std::vector<int32_t> first, base;
-    std::vector<int16_t> weight, pair_weight;
-    std::vector<uint8_t> pattern;
-    tap_plan plan;
-    int32_t lowest = 0, highest = 0;  // the range of first[]
-
+struct random_plan : plan_storage {
     random_plan(int32_t count, int32_t element_bytes, void (*weights)(test::rng&, int16_t*),
                 test::rng& gen)
-        : first(count),
-          base(count / tap_block + 1),
-          weight(6 * size_t(count) + 1),
-          pair_weight(24 * size_t(count / tap_block) + 1),
-          pattern(16 * size_t(count / tap_block) + 1) {
+        : plan_storage(count) {
         int32_t start = gen.uniform(-2, 3);
         for (int32_t i = 0; i < count; ++i) {
             if (i % tap_block == 0 && i > 0) start += gen.uniform(0, 4);
@@ -264,17 +290,7 @@ struct random_plan {
                     w[t] = static_cast<int16_t>(extreme_or_any(gen, -4096, 4096));
             }
         }
-        plan.count = count;
-        plan.first = first.data();
-        plan.weight = weight.data();
-        plan.base = base.data();
-        plan.pattern = pattern.data();
-        plan.pair_weight = pair_weight.data();
-        finish_tap_plan(plan, element_bytes);
-        if (count > 0) {
-            lowest = *std::min_element(first.begin(), first.end());
-            highest = *std::max_element(first.begin(), first.end());
-        }
+        finish(count, element_bytes);
     }
 };
 
@@ -284,7 +300,7 @@ template <typename T>
 struct reach_line {
     std::vector<T> storage;
     T* at;
-    reach_line(const random_plan& r, test::rng& gen, int32_t lo, int32_t hi)
+    reach_line(const plan_storage::range& r, test::rng& gen, int32_t lo, int32_t hi)
         : storage(size_t(r.highest - r.lowest) + tap_reach) {
         for (T& v : storage) v = static_cast<T>(extreme_or_any(gen, lo, hi));
         at = storage.data() - r.lowest;
@@ -303,7 +319,7 @@ TEST_F(FastFixedKernelRows, EnlargerRowPassesMatchTheReference) {
             const auto sentinel = static_cast<uint8_t>(gen.next());
 
             const random_plan bytes_plan(count, 1, lanczos_weights, gen);
-            const reach_line<uint8_t> p(bytes_plan, gen, 0, 255);
+            const reach_line<uint8_t> p(bytes_plan.reach, gen, 0, 255);
             checkasm::guarded_buffer<uint8_t> l_ref(count, sentinel), l_got = l_ref;
             ref.lanczos_row(p.at, bytes_plan.plan, l_ref.data());
             fast.lanczos_row(p.at, bytes_plan.plan, l_got.data());
@@ -312,7 +328,7 @@ TEST_F(FastFixedKernelRows, EnlargerRowPassesMatchTheReference) {
             // Column-pass values of 8-bit input, or any int16.
             const random_plan words_plan(count, 2, sixtap_weights, gen);
             const bool in_range = gen.uniform(0, 1) == 0;
-            const reach_line<int16_t> v(words_plan, gen, in_range ? -2550 : -32768,
+            const reach_line<int16_t> v(words_plan.reach, gen, in_range ? -2550 : -32768,
                                         in_range ? 10710 : 32767);
             checkasm::guarded_buffer<uint8_t> s_ref(count, sentinel), s_got = s_ref;
             ref.sixtap_row(v.at, words_plan.plan, s_ref.data());
@@ -320,6 +336,92 @@ TEST_F(FastFixedKernelRows, EnlargerRowPassesMatchTheReference) {
             ASSERT_EQ(checkasm::difference(s_ref, s_got), "") << where << "sixtap_row";
         }
     }
+}
+
+// A row plan of an enlargement by 2 (tap_doubling.h): outputs 2j and 2j + 1
+// on taps from start + j, with the enlargers' weights for a whole and a half
+// sample or any within the contract. With `break_at` >= 0 that output leaves
+// the shape, which find_doubling_row must notice.
+struct doubling_plan : plan_storage {
+    doubling_plan(int32_t count, int32_t element_bytes, bool lanczos, int32_t break_at,
+                  test::rng& gen)
+        : plan_storage(count) {
+        const int32_t start = gen.uniform(-2, 3);
+        int16_t even[6], odd[6];
+        if (gen.uniform(0, 1) == 0) {
+            static const int16_t whole_lanczos[6] = {0, 0, 4096, 0, 0, 0};
+            static const int16_t whole_sixtap[6] = {0, 0, 64, 0, 0, 0};
+            static const int16_t half_sixtap[6] = {2, -10, 40, 40, -10, 2};
+            std::copy_n(lanczos ? whole_lanczos : whole_sixtap, 6, even);
+            if (lanczos) {
+                lanczos_weights(gen, odd);
+            } else {
+                std::copy_n(half_sixtap, 6, odd);
+            }
+        } else {
+            for (int t = 0; t < 6; ++t) {
+                even[t] = static_cast<int16_t>(extreme_or_any(gen, -4096, 4096));
+                odd[t] = static_cast<int16_t>(extreme_or_any(gen, -4096, 4096));
+            }
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            first[i] = start + i / 2;
+            std::copy_n(i % 2 == 0 ? even : odd, 6, weight.data() + 6 * size_t(i));
+        }
+        if (break_at >= 0 && break_at < count) {
+            // Outputs 0 and 1 define the weights, so only a later one can
+            // break them.
+            if (break_at < 2 || gen.uniform(0, 1) == 0) {
+                first[break_at] += gen.uniform(0, 1) == 0 ? 1 : -1;
+            } else {
+                weight[6 * size_t(break_at) + gen.uniform(0, 5)] ^= 1;
+            }
+        }
+        finish(count, element_bytes);
+    }
+};
+
+TEST_F(FastFixedKernelRows, DoublingRowPassesMatchTheReference) {
+    test::rng gen = checkasm::generator(0x2005);
+    bool any_vectorized = false;
+    for (const cpu_level& level : levels) {
+        const doubling_row_kernels fast = choose_doubling_row_kernels(level.flags);
+        if (!fast.vectorized) continue;
+        any_vectorized = true;
+        for (int i = 0; i < row_pass_iterations; ++i) {
+            const int32_t count = checkasm::interesting_length(gen, 150);
+            const std::string where =
+                checkasm::context(level, i) + "count " + std::to_string(count) + ", ";
+            const auto sentinel = static_cast<uint8_t>(gen.next());
+            const int32_t break_at = gen.uniform(0, 3) == 0 ? gen.uniform(0, count) : -1;
+            const bool broken = break_at >= 0 && break_at < count && count >= 2;
+
+            const doubling_plan bytes_plan(count, 1, true, break_at, gen);
+            const doubling_row bytes_shape = find_doubling_row(bytes_plan.plan);
+            ASSERT_EQ(bytes_shape.active, count >= 2 && !broken) << where << "lanczos shape";
+            const reach_line<uint8_t> p(bytes_plan.reach, gen, 0, 255);
+            checkasm::guarded_buffer<uint8_t> l_ref(count, sentinel), l_got = l_ref;
+            lanczos_row_c(p.at, bytes_plan.plan, l_ref.data());
+            if (bytes_shape.active) {
+                fast.lanczos_row(p.at, bytes_plan.plan, bytes_shape, l_got.data());
+                ASSERT_EQ(checkasm::difference(l_ref, l_got), "") << where << "lanczos doubling";
+            }
+
+            const doubling_plan words_plan(count, 2, false, break_at, gen);
+            const doubling_row words_shape = find_doubling_row(words_plan.plan);
+            ASSERT_EQ(words_shape.active, count >= 2 && !broken) << where << "six-tap shape";
+            const bool in_range = gen.uniform(0, 1) == 0;
+            const reach_line<int16_t> v(words_plan.reach, gen, in_range ? -2550 : -32768,
+                                        in_range ? 10710 : 32767);
+            checkasm::guarded_buffer<uint8_t> s_ref(count, sentinel), s_got = s_ref;
+            sixtap_row_c(v.at, words_plan.plan, s_ref.data());
+            if (words_shape.active) {
+                fast.sixtap_row(v.at, words_plan.plan, words_shape, s_got.data());
+                ASSERT_EQ(checkasm::difference(s_ref, s_got), "") << where << "six-tap doubling";
+            }
+        }
+    }
+    if (!any_vectorized) GTEST_SKIP() << "no doubling kernel runs on this machine";
 }
 
 }  // namespace

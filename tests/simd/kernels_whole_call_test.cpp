@@ -78,6 +78,8 @@ const fixed_call calls[] = {
     {"lanczos_window_odd_wider", 3, 48, 32, 101, 70, 0, 0, 0, 0, 0, window_odd_and_wider},
     {"lanczos_window_negative", 3, 48, 32, 100, 70, 0, 0, 0, 0, 0, window_negative, -2},
     {"lanczos_input_wider", 3, 48, 32, 100, 70, 0, 0, 0, 0, 0, input_wider_than_output},
+    {"lanczos_doubling", 3, 90, 50, 180, 100},
+    {"lanczos_doubling_width_only", 3, 170, 40, 340, 40},
 
     {"sixtap_odd_ratio", 4, 37, 23, 150, 97},
     {"sixtap_ratio_1_across", 4, 64, 48, 64, 97},
@@ -95,6 +97,8 @@ const fixed_call calls[] = {
     {"sixtap_window_odd_wider", 4, 48, 32, 101, 70, 0, 0, 0, 0, 0, window_odd_and_wider},
     {"sixtap_window_negative", 4, 48, 32, 100, 70, 0, 0, 0, 0, 0, window_negative, -2},
     {"sixtap_input_wider", 4, 48, 32, 100, 70, 0, 0, 0, 0, 0, input_wider_than_output},
+    {"sixtap_doubling", 4, 90, 50, 180, 100},
+    {"sixtap_doubling_width_only", 4, 170, 40, 340, 40},
 };
 
 struct owned_ctx {
