@@ -43,11 +43,11 @@ test-nosimd:
 # Cross-built for AArch64 (Debian's g++-aarch64-linux-gnu, libgtest-dev:arm64)
 # and run under qemu-user. The tools, the Python module and the GStreamer
 # plugin are left out: they add nothing the library tests do not cover on
-# this target. So is the host layer's geometry
-# suite: portable code without fast paths of its own, tested natively, whose
-# full-size pictures take about half an hour of processor time under qemu.
+# this target. Of the host layer's geometry suite (portable code, tested
+# natively in full, whose full-size pictures take about half an hour of
+# processor time under qemu) only the centred-siting cases run here.
 test-aarch64:
-	$(MAKE) test BUILD=$(BUILD)-aarch64 CTEST_ARGS="-E HostGeometry $(CTEST_ARGS)" CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DDSP_RESAMPLE_TOOLS=OFF -DDSP_RESAMPLE_PYTHON=OFF -DDSP_RESAMPLE_GSTREAMER=OFF $(CMAKE_FLAGS)"
+	$(MAKE) test BUILD=$(BUILD)-aarch64 CTEST_ARGS="-E HostGeometry.*left $(CTEST_ARGS)" CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DDSP_RESAMPLE_TOOLS=OFF -DDSP_RESAMPLE_PYTHON=OFF -DDSP_RESAMPLE_GSTREAMER=OFF $(CMAKE_FLAGS)"
 
 demo: build
 	@if [ -x $(BUILD)/tools/yuvresample ] && [ -f tools/demo.sh ]; then \
