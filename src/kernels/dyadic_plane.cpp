@@ -10,7 +10,7 @@ namespace {
 // The doubled line of n samples read at `in` every `step` elements: 2n values
 // at 32 times the input scale into `out`. Indices are clamped into the line.
 void double_line(const int32_t* in, ptrdiff_t step, int32_t n, bool chroma, int32_t* out) {
-    auto at = [in, step, n](int64_t k) { return in[clamp_index(k, n) * step]; };
+    auto at = [in, step, n](int64_t k) { return in[clamp_to_extent(k, n) * step]; };
     for (int32_t k = 0; k < n; ++k) {
         out[2 * k] = half_sample_taps_sum * at(k);
         if (chroma) {
@@ -28,7 +28,7 @@ void double_line(const int32_t* in, ptrdiff_t step, int32_t n, bool chroma, int3
 int32_t halve_at(const int32_t* in, ptrdiff_t step, int32_t n, int32_t j) {
     int32_t sum = 0;
     for (int t = 0; t < 13; ++t) {
-        sum += halving_taps[t] * in[clamp_index(int64_t{2} * j + t - 6, n) * step];
+        sum += halving_taps[t] * in[clamp_to_extent(int64_t{2} * j + t - 6, n) * step];
     }
     return sum;
 }

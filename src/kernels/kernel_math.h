@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
-// Index j clamped into 0 ... n-1, so the edge sample of a line repeats.
+// Index j clamped into a line (or column) of n samples, 0 ... n-1, so the
+// edge sample repeats.
 // n must be at least 1.
-inline int64_t clamp_index(int64_t j, int64_t n) { return j < 0 ? 0 : (j >= n ? n - 1 : j); }
+inline int64_t clamp_to_extent(int64_t j, int64_t n) { return j < 0 ? 0 : (j >= n ? n - 1 : j); }
 
 // A filtered value limited to the 8-bit sample range.
 inline int32_t clip_sample(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }

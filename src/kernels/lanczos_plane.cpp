@@ -18,7 +18,7 @@ void lanczos_scale_line(work_buffers& work, int32_t n, int32_t m, int64_t step) 
         const int64_t p = i * step;
         const int64_t k = p >> 12;
         if ((p & 4095) == 0) {
-            out[i] = in[clamp_index(k, n)];
+            out[i] = in[clamp_to_extent(k, n)];
             continue;
         }
         // Of the seven taps k-3 ... k+3, the one at k-3 lies more than three
@@ -27,7 +27,7 @@ void lanczos_scale_line(work_buffers& work, int32_t n, int32_t m, int64_t step) 
         for (int64_t j = k - 2; j <= k + 3; ++j) {
             const int64_t d = j * 4096 - p;
             const int64_t t = (d < 0 ? -d : d) / 24;
-            if (t < kernel_table_size) sum += kernel[t] * in[clamp_index(j, n)];
+            if (t < kernel_table_size) sum += kernel[t] * in[clamp_to_extent(j, n)];
         }
         // Arithmetic shift: truncates toward minus infinity.
         out[i] = clip_sample(sum >> 12);

@@ -14,7 +14,7 @@ void sixtap_scale_line(work_buffers& work, int32_t n, int32_t m, int32_t count) 
     int32_t* quarter = work.aux2;
     int32_t* three_quarter = work.aux3;
     int32_t* out = work.line_out;
-    auto at = [in, n](int64_t k) { return in[clamp_index(k, n)]; };
+    auto at = [in, n](int64_t k) { return in[clamp_to_extent(k, n)]; };
     for (int32_t k = 0; k < n; ++k) {
         int32_t sum = 0;
         for (int t = 0; t < 6; ++t) sum += half_sample_taps[t] * at(k - 2 + t);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "kernels/kernel_math.h"
 #include "layered/down_filter_table.h"
 #include "layered/down_positions.h"
 
@@ -25,8 +26,6 @@ bool taps_inside(int32_t first, int32_t extent) {
     return first >= 0 && first <= extent - down_filter_taps;
 }
 
-int32_t clamp_index(int32_t index, int32_t extent) { return std::clamp(index, 0, extent - 1); }
-
 // Pass 1: every input row is filtered into `line` and copied back over its
 // first out_cols entries, unrounded (128 times the filtered level).
 void filter_rows(work_buffers& work, const int16_t (*kernels)[down_filter_taps],
@@ -40,7 +39,7 @@ void filter_rows(work_buffers& work, const int16_t (*kernels)[down_filter_taps],
                 taps_inside(first, in_cols)
                     ? filter_taps(kernel, [&](int32_t j) { return row[first + j]; })
                     : filter_taps(kernel,
-                                  [&](int32_t j) { return row[clamp_index(first + j, in_cols)]; });
+                                  [&](int32_t j) { return row[clamp_to_extent(first + j, in_cols)]; });
             work.line[n] = static_cast<int32_t>(sum);
         }
         std::copy(work.line, work.line + out_cols, row);
@@ -62,7 +61,7 @@ void filter_columns(work_buffers& work, const int16_t (*kernels)[down_filter_tap
                 taps_inside(first, in_rows)
                     ? filter_taps(kernel, [&](int32_t j) { return column[(first + j) * stride]; })
                     : filter_taps(kernel, [&](int32_t j) {
-                          return column[clamp_index(first + j, in_rows) * stride];
+                          return column[clamp_to_extent(first + j, in_rows) * stride];
                       });
             work.line[n] = static_cast<int32_t>(sum + 8192u) >> 14;
         }

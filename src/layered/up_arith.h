@@ -21,5 +21,6 @@ inline int32_t wrap_shl(int32_t a, int32_t bits) {
     return wrap_i32(static_cast<uint32_t>(a) << bits);
 }
 
-// A tap index clamped into 0 .. last, so edge samples repeat.
-inline int32_t clamp_index(int32_t i, int32_t last) { return i < 0 ? 0 : (i > last ? last : i); }
+// A tap index clamped into 0 .. last, given the last index rather than the
+// count, so edge samples repeat.
+inline int32_t clamp_to_last(int32_t i, int32_t last) { return i < 0 ? 0 : (i > last ? last : i); }

@@ -34,12 +34,12 @@ int32_t tap_sum(int32_t position, int32_t last, Sample at) {
     const int32_t k = phase_of(position);
     if (chroma) {
         const int32_t* taps = up_chroma_table[k];
-        return taps[0] * at(clamp_index(i, last)) + taps[1] * at(clamp_index(i + 1, last));
+        return taps[0] * at(clamp_to_last(i, last)) + taps[1] * at(clamp_to_last(i + 1, last));
     }
     const int32_t* taps = up_luma_table[k];
     int32_t sum = 0;
     for (int32_t t = 0; t < up_luma_tap_count; ++t)
-        sum += taps[t] * at(clamp_index(i - 1 + t, last));
+        sum += taps[t] * at(clamp_to_last(i - 1 + t, last));
     return sum;
 }
 

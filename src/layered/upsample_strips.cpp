@@ -112,12 +112,12 @@ pass2_row pass2_of(const strip_plan& p, int32_t m) {
     const int32_t last = f.in_rows - 1;
     if (p.chroma) {
         for (int32_t t = 0; t < 2; ++t) {
-            r.rows[t] = clamp_index(i + t, last);
+            r.rows[t] = clamp_to_last(i + t, last);
             r.taps[t] = static_cast<int16_t>(up_chroma_table[k][t]);
         }
     } else {
         for (int32_t t = 0; t < 4; ++t) {
-            r.rows[t] = clamp_index(i - 1 + t, last);
+            r.rows[t] = clamp_to_last(i - 1 + t, last);
             r.taps[t] = static_cast<int16_t>(up_luma_table[k][t]);
         }
     }
