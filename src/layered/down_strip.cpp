@@ -219,7 +219,7 @@ bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, in
 
 }  // namespace
 
-bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows, bool prefilter,
+bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, bool prefilter,
                      bool bottom_field, const plane_area& area, work_buffers& work,
                      uint32_t cpu_flags) {
     const down_kernels k = choose_down_kernels(cpu_flags);

@@ -33,6 +33,6 @@ struct down_pass_rows {
 // other pass; it has then changed nothing but scratch of `work`, and the
 // caller runs the reference. The work set must be the one layered_downsample_extent sized:
 // its picture, lines and aux arrays serve as scratch.
-bool down_strip_pass(const down_plane_parameters& p, const down_pass_rows& rows, bool prefilter,
+bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, bool prefilter,
                      bool bottom_field, const plane_area& area, work_buffers& work,
                      uint32_t cpu_flags);

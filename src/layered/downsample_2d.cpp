@@ -38,8 +38,9 @@ void filter_rows(work_buffers& work, const int16_t (*kernels)[down_filter_taps],
             const uint32_t sum =
                 taps_inside(first, in_cols)
                     ? filter_taps(kernel, [&](int32_t j) { return row[first + j]; })
-                    : filter_taps(kernel,
-                                  [&](int32_t j) { return row[clamp_to_extent(first + j, in_cols)]; });
+                    : filter_taps(kernel, [&](int32_t j) {
+                          return row[clamp_to_extent(first + j, in_cols)];
+                      });
             work.line[n] = static_cast<int32_t>(sum);
         }
         std::copy(work.line, work.line + out_cols, row);
@@ -74,21 +75,17 @@ void filter_columns(work_buffers& work, const int16_t (*kernels)[down_filter_tap
 
 }  // namespace
 
-void downsample_2d(work_buffers& work, int32_t out_cols, int32_t out_rows, int32_t in_cols,
-                   int32_t in_rows, int32_t win_left, int32_t win_top, int32_t right_margin,
-                   int32_t bottom_margin, int32_t shift_x, int32_t shift_y, uint32_t step_x,
-                   uint32_t step_y, uint32_t init_x, uint32_t init_y, int32_t offset_x,
-                   int32_t offset_y) {
-    if (in_cols < 1 || in_rows < 1) return;
+void downsample_2d(work_buffers& work, const downsample_2d_params& p) {
+    if (p.in_cols < 1 || p.in_rows < 1) return;
     const int32_t set_x =
-        select_filter_set(out_cols, down_window_extent(in_cols, win_left, right_margin));
+        select_filter_set(p.out_cols, down_window_extent(p.in_cols, p.win_left, p.right_margin));
     const int32_t set_y =
-        select_filter_set(out_rows, down_window_extent(in_rows, win_top, bottom_margin));
+        select_filter_set(p.out_rows, down_window_extent(p.in_rows, p.win_top, p.bottom_margin));
     const down_taps taps{work.aux1, work.aux2};
 
-    place_down_taps(taps, out_cols, shift_x, step_x, init_x, offset_x);
-    filter_rows(work, down_filter_table[set_x], taps, out_cols, in_cols, in_rows);
+    place_down_taps(taps, p.out_cols, p.shift_x, p.step_x, p.init_x, p.offset_x);
+    filter_rows(work, down_filter_table[set_x], taps, p.out_cols, p.in_cols, p.in_rows);
 
-    place_down_taps(taps, out_rows, shift_y, step_y, init_y, offset_y);
-    filter_columns(work, down_filter_table[set_y], taps, out_cols, out_rows, in_rows);
+    place_down_taps(taps, p.out_rows, p.shift_y, p.step_y, p.init_y, p.offset_y);
+    filter_columns(work, down_filter_table[set_y], taps, p.out_cols, p.out_rows, p.in_rows);
 }

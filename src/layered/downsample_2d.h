@@ -5,6 +5,26 @@
 
 #include "dsp_resample.h"
 
+// The parameters of one reduction of a plane held in the work picture.
+struct downsample_2d_params {
+    int32_t out_cols;       // output columns to produce
+    int32_t out_rows;       // output rows to produce
+    int32_t in_cols;        // input columns in picture, also the horizontal clamp bound
+    int32_t in_rows;        // input rows in picture, also the vertical clamp bound
+    int32_t win_left;       // input columns left of the window
+    int32_t win_top;        // input rows above the window
+    int32_t right_margin;   // input columns right of the window
+    int32_t bottom_margin;  // input rows below the window
+    int32_t shift_x;        // fractional bits of horizontal positions, 4 ... 31
+    int32_t shift_y;        // fractional bits of vertical positions, 4 ... 31
+    uint32_t step_x;        // position increment per output column
+    uint32_t step_y;        // position increment per output row
+    uint32_t init_x;        // position of output column 0
+    uint32_t init_y;        // position of output row 0
+    int32_t offset_x;       // sixteenths subtracted after scaling
+    int32_t offset_y;
+};
+
 // Reduces the in_rows x in_cols block at the top-left of work.picture to
 // out_rows x out_cols samples (0 ... 255) at the top-left, rows first, then
 // columns, with one rounding at the end.
@@ -23,8 +43,4 @@
 // in_cols and out_cols at most work.stride; in_rows and out_rows at most the
 // rows of picture; shifts in 4 ... 31. Nothing is computed when an input
 // extent is below 1. `line`, `aux1` and `aux2` are scratch.
-void downsample_2d(work_buffers& work, int32_t out_cols, int32_t out_rows, int32_t in_cols,
-                   int32_t in_rows, int32_t win_left, int32_t win_top, int32_t right_margin,
-                   int32_t bottom_margin, int32_t shift_x, int32_t shift_y, uint32_t step_x,
-                   uint32_t step_y, uint32_t init_x, uint32_t init_y, int32_t offset_x,
-                   int32_t offset_y);
+void downsample_2d(work_buffers& work, const downsample_2d_params& p);

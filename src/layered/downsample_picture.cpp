@@ -75,7 +75,7 @@ bool layered_downsample_extent(const resample_geometry& g, const picture_planes&
         const pass_plan plan = plan_passes(g, call_bottom_field);
         for (int32_t i = 0; i < plan.count; ++i) {
             for (const bool is_chroma : {false, true}) {
-                down_plane_parameters p{};
+                downsample_2d_params p{};
                 const plane_pass& pass = plan.passes[i];
                 if (!derive_down_plane_parameters(g, is_chroma, pass.bottom_field, p)) {
                     return false;
@@ -102,7 +102,7 @@ void layered_downsample_picture(const resample_geometry& g, work_buffers& work,
         const bool is_chroma = plane != 0;
         for (int32_t i = 0; i < plan.count; ++i) {
             const plane_pass& pass = plan.passes[i];
-            down_plane_parameters p{};
+            downsample_2d_params p{};
             if (!derive_down_plane_parameters(g, is_chroma, pass.bottom_field, p)) continue;
             const down_pass_rows moves{pass.in_first_row, pass.in_row_step, pass.out_first_row,
                                        pass.out_row_step};

@@ -70,7 +70,7 @@ bool start_value(int64_t phase_term, int32_t extent, int32_t scale, int32_t divi
 }  // namespace
 
 bool derive_down_plane_parameters(const resample_geometry& g, bool is_chroma, bool bottom_field,
-                                  down_plane_parameters& out) {
+                                  downsample_2d_params& out) {
     const int32_t t = is_chroma ? 2 : 1;
     // Chroma phases in quarters of a chroma sample; luma sits at phase 0.
     const int64_t cxl = is_chroma ? g.out_chroma_phase_x : 0;
@@ -138,16 +138,14 @@ bool derive_down_plane_parameters(const resample_geometry& g, bool is_chroma, bo
     return true;
 }
 
-int64_t down_plane_input_rows(const down_plane_parameters& p, bool prefilter) {
+int64_t down_plane_input_rows(const downsample_2d_params& p, bool prefilter) {
     return prefilter ? 2 * int64_t{p.in_rows} : p.in_rows;
 }
 
 void layered_downsample_plane(const resample_geometry& g, bool is_chroma, work_buffers& work,
                               bool bottom_field, bool prefilter) {
-    down_plane_parameters p{};
+    downsample_2d_params p{};
     if (!derive_down_plane_parameters(g, is_chroma, bottom_field, p)) return;
     if (prefilter) field_prefilter(work, p.in_cols, p.in_rows, bottom_field);
-    downsample_2d(work, p.out_cols, p.out_rows, p.in_cols, p.in_rows, p.win_left, p.win_top,
-                  p.right_margin, p.bottom_margin, p.shift_x, p.shift_y, p.step_x, p.step_y,
-                  p.init_x, p.init_y, p.offset_x, p.offset_y);
+    downsample_2d(work, p);
 }

@@ -5,26 +5,7 @@
 #include <cstdint>
 
 #include "dsp_resample.h"
-
-// The arguments of downsample_2d for one plane pass.
-struct down_plane_parameters {
-    int32_t out_cols;
-    int32_t out_rows;
-    int32_t in_cols;
-    int32_t in_rows;
-    int32_t win_left;
-    int32_t win_top;
-    int32_t right_margin;
-    int32_t bottom_margin;
-    int32_t shift_x;
-    int32_t shift_y;
-    uint32_t step_x;
-    uint32_t step_y;
-    uint32_t init_x;
-    uint32_t init_y;
-    int32_t offset_x;
-    int32_t offset_y;
-};
+#include "layered/downsample_2d.h"
 
 // Derives the parameters of one plane pass. `bottom_field` is the plane's
 // field flag: the field being produced when the output is interlaced, the
@@ -45,11 +26,11 @@ struct down_plane_parameters {
 // 1 (taps are clamped into it), or a start value beyond 64 bits (only with
 // chroma phases and windows both far outside any picture).
 bool derive_down_plane_parameters(const resample_geometry& g, bool is_chroma, bool bottom_field,
-                                  down_plane_parameters& out);
+                                  downsample_2d_params& out);
 
 // Rows of work.picture the plane pass reads: the field rows, or the frame
 // rows they are filtered from when `prefilter` is set.
-int64_t down_plane_input_rows(const down_plane_parameters& p, bool prefilter);
+int64_t down_plane_input_rows(const downsample_2d_params& p, bool prefilter);
 
 // Reduces the plane loaded at the top-left of work.picture (at least
 // down_plane_input_rows rows of in_cols samples) and leaves out_rows x

@@ -25,8 +25,10 @@ struct axis {
 };
 
 void run(work_set& w, const axis& x, const axis& y) {
-    downsample_2d(w.get(), x.out, y.out, x.in, y.in, x.before, y.before, x.after, y.after, x.shift,
-                  y.shift, x.step, y.step, x.init, y.init, x.offset, y.offset);
+    const downsample_2d_params p{x.out,   y.out,   x.in,     y.in,    x.before, y.before,
+                                 x.after, y.after, x.shift,  y.shift, x.step,   y.step,
+                                 x.init,  y.init,  x.offset, y.offset};
+    downsample_2d(w.get(), p);
 }
 
 // Luma positions of a whole-window reduction in -> out at 16 fractional

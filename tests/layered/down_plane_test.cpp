@@ -28,8 +28,8 @@ resample_geometry reduction(int32_t in_w, int32_t in_h, int32_t out_w, int32_t o
     return g;
 }
 
-down_plane_parameters derive(const resample_geometry& g, bool is_chroma, bool bottom = false) {
-    down_plane_parameters p{};
+downsample_2d_params derive(const resample_geometry& g, bool is_chroma, bool bottom = false) {
+    downsample_2d_params p{};
     EXPECT_TRUE(derive_down_plane_parameters(g, is_chroma, bottom, p));
     return p;
 }
@@ -49,7 +49,7 @@ class DownPlaneParameters : public ::testing::TestWithParam<parameter_case> {};
 
 TEST_P(DownPlaneParameters, MatchTheFixedPointFormulas) {
     const parameter_case& k = GetParam();
-    const down_plane_parameters p = derive(k.g, k.is_chroma);
+    const downsample_2d_params p = derive(k.g, k.is_chroma);
     EXPECT_EQ(p.shift_x, k.shift_x);
     EXPECT_EQ(p.shift_y, k.shift_y);
     EXPECT_EQ(p.step_x, k.step_x);
@@ -97,7 +97,7 @@ TEST(DownPlaneParameters, FieldInputCountsFieldRowsForAProgressiveOutput) {
     resample_geometry g = reduction(64, 64, 64, 32);
     g.hi_progressive = 0;
     g.hi_is_field = 1;
-    const down_plane_parameters top = derive(g, false, false);
+    const downsample_2d_params top = derive(g, false, false);
     EXPECT_EQ(top.in_rows, 32);
     EXPECT_EQ(top.out_rows, 32);
     EXPECT_EQ(top.step_y, 65536u);
@@ -113,7 +113,7 @@ TEST(DownPlaneParameters, LargeWindowsAtLevel31KeepAShiftOfAtLeastFive) {
     resample_geometry g = with_level(reduction(64, 64, 32, 32), 31);
     g.window_width = 1 << 28;
     g.window_height = std::numeric_limits<int32_t>::min();
-    const down_plane_parameters p = derive(g, false);
+    const downsample_2d_params p = derive(g, false);
     EXPECT_EQ(p.shift_x, 5);
     EXPECT_EQ(p.shift_y, 31);  // bitlen of a negative value is 0
 }
@@ -130,7 +130,7 @@ TEST(DownPlaneParameters, OddInterlacedOutputHeightGivesTheTopFieldTheLastRow) {
 
 TEST(DownPlaneParameters, RefusesPlanesWithNothingToDivideByOrClampInto) {
     const auto refused = [](const resample_geometry& g, bool is_chroma) {
-        down_plane_parameters p{};
+        downsample_2d_params p{};
         return !derive_down_plane_parameters(g, is_chroma, false, p);
     };
     EXPECT_FALSE(refused(reduction(64, 64, 32, 32), true));

@@ -32,7 +32,7 @@ struct pass_case {
     bool is_chroma, bottom_field, prefilter;
     down_pass_rows rows;
     int32_t area_stride, area_rows;
-    down_plane_parameters p;
+    downsample_2d_params p;
     std::string text;
 };
 
