@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/scratch_arena.h"
 #include "kernels/dyadic_taps.h"
 #include "layered/down_filter_table.h"
 #include "layered/down_kernels.h"
@@ -201,19 +202,18 @@ bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, in
     const size_t ring_bytes = s.ring_pitch * size_t(s.ring_slots);
     const size_t field_bytes = prefilter ? s.field_pitch * field_ring_rows : 0;
     const size_t group_bytes = grouped ? size_t(out_cols / 8) * sizeof(down_row_group) : 0;
-    const int64_t capacity =
-        int64_t{work.stride} * picture_rows * static_cast<int64_t>(sizeof(int32_t));
-    if (static_cast<int64_t>(64 + mids_bytes + ring_bytes + field_bytes + group_bytes) > capacity) {
+    scratch_arena arena = picture_scratch(work, picture_rows);
+    if (!scratch_fits(arena, 64 + mids_bytes + ring_bytes + field_bytes + group_bytes))
         return false;
-    }
-    auto* base = reinterpret_cast<uint8_t*>(work.picture);
-    base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
-    s.mid = reinterpret_cast<int16_t*>(base) + reach_limit + row_lead;
+    // The blocks are whole 64-byte units but the last, so after the first
+    // block's alignment they all fit.
+    s.mid = take_array<int16_t>(arena, mid_bytes / sizeof(int16_t)) + reach_limit + row_lead;
     s.mid_next =
-        grouped ? reinterpret_cast<int16_t*>(base + mid_bytes) + reach_limit + row_lead : nullptr;
-    s.ring = base + mids_bytes;
-    s.fields = s.ring + ring_bytes;
-    s.groups = grouped ? reinterpret_cast<down_row_group*>(s.fields + field_bytes) : nullptr;
+        grouped ? take_array<int16_t>(arena, mid_bytes / sizeof(int16_t)) + reach_limit + row_lead
+                : nullptr;
+    s.ring = take_array<uint8_t>(arena, ring_bytes);
+    s.fields = take_array<uint8_t>(arena, field_bytes);
+    s.groups = grouped ? take_array<down_row_group>(arena, size_t(out_cols / 8)) : nullptr;
     return true;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <new>
 
+#include "core/scratch_arena.h"
 #include "core/work_buffers.h"
 #include "layered/up_arith.h"
 #include "layered/up_filters.h"
@@ -174,24 +174,6 @@ int32_t highest_read_of_result(const strip_plan& p, int32_t k) {
 int64_t area_row_of_result(const strip_plan& p, int32_t k) {
     return int64_t{p.io.store_offset} + int64_t{k} * p.io.store_step;
 }
-
-// Bump allocation of 64-byte aligned blocks from the scratch bytes.
-struct scratch_space {
-    uint8_t* base;
-    int64_t capacity;
-    int64_t used = 0;
-    bool fits = true;
-
-    uint8_t* take(int64_t bytes) {
-        const int64_t start = (used + 63) & ~int64_t{63};
-        if (bytes < 0 || start + bytes > capacity) {
-            fits = false;
-            return nullptr;
-        }
-        used = start + bytes;
-        return base + start;
-    }
-};
 
 // The tables of the horizontal kernel: each group of 8 window columns gets
 // the start of its 16-byte window in the padded source row and, per output,
@@ -401,26 +383,22 @@ bool upsample_plane_strips(work_buffers& work, const plane_area& area, const up_
     p.groups = (p.count + up_group_outputs - 1) / up_group_outputs;
 
     // Scratch from the start of the work picture, which the reference would
-    // fill with the plane; nothing reads it afterwards. Each block is made an
-    // array of its element type before use.
-    scratch_space scratch{reinterpret_cast<uint8_t*>(work.picture),
-                          int64_t{4} * work.stride * std::max<int64_t>(setup.picture_rows, 0)};
+    // fill with the plane; nothing reads it afterwards.
+    scratch_arena scratch = picture_scratch(work, setup.picture_rows);
     const int32_t per_group = up_group_outputs * p.taps;
     const int64_t table_bytes = int64_t{p.groups} * per_group;
-    uint8_t* base_bytes = scratch.take(int64_t{4} * p.groups);
-    uint8_t* ctrl = scratch.take(table_bytes);
-    uint8_t* taps_bytes = scratch.take(table_bytes);
-    uint8_t* above_bytes = scratch.take(int64_t{4} * p.results);
-    if (!scratch.fits) return false;
-    int32_t* base = new (base_bytes) int32_t[p.groups];
-    int8_t* taps = new (taps_bytes) int8_t[table_bytes];
+    int32_t* base = take_array<int32_t>(scratch, size_t(p.groups));
+    uint8_t* ctrl = take_array<uint8_t>(scratch, size_t(table_bytes));
+    int8_t* taps = take_array<int8_t>(scratch, size_t(table_bytes));
+    int32_t* rows_above_read = take_array<int32_t>(scratch, size_t(p.results));
+    if (base == nullptr || ctrl == nullptr || taps == nullptr || rows_above_read == nullptr)
+        return false;
     if (p.count > 0 && !build_columns(p, base, ctrl, taps)) return false;
 
     // Bottom-up, result row k may go straight to its area row when no row
     // above it still reads that area row; rows_above_read[k] is the highest
     // area row that rows 0 ... k - 1 read. `written` is the first of the rows
     // already in the area; rows k ... written - 1 wait in the pending ring.
-    int32_t* rows_above_read = new (above_bytes) int32_t[p.results];
     int32_t highest = -1;
     for (int32_t k = 0; k < p.results; ++k) {
         rows_above_read[k] = highest;
@@ -450,14 +428,17 @@ bool upsample_plane_strips(work_buffers& work, const plane_area& area, const up_
     strip_rows s{p, kernels};
     s.table = {base, ctrl, taps, p.groups};
     s.padded_length = int64_t{f.in_cols} + 2 * row_pad + row_slack;
-    uint8_t* source = scratch.take(s.padded_length * (copy_source ? f.in_rows : 1));
+    uint8_t* source =
+        take_array<uint8_t>(scratch, size_t(s.padded_length * (copy_source ? f.in_rows : 1)));
     s.filtered_length = (int64_t{p.groups} * up_group_outputs + 15) & ~int64_t{15};
-    uint8_t* filtered_bytes = scratch.take(2 * ring_rows * s.filtered_length);
+    s.filtered = take_array<int16_t>(scratch, size_t(ring_rows * s.filtered_length));
     s.pass2_length = (int64_t{p.count} + 63) & ~int64_t{63};
-    if (p.post != nullptr) s.pass2 = scratch.take(ring_rows * s.pass2_length);
-    uint8_t* pending_rows = scratch.take(int64_t{pending} * p.stored_cols);
-    if (!scratch.fits) return false;
-    s.filtered = new (filtered_bytes) int16_t[ring_rows * s.filtered_length];
+    if (p.post != nullptr) {
+        s.pass2 = take_array<uint8_t>(scratch, size_t(ring_rows * s.pass2_length));
+        if (s.pass2 == nullptr) return false;
+    }
+    uint8_t* pending_rows = take_array<uint8_t>(scratch, size_t(int64_t{pending} * p.stored_cols));
+    if (source == nullptr || s.filtered == nullptr || pending_rows == nullptr) return false;
 
     // From here on the area is written.
     if (copy_source) {
