@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/work_buffers.h"
+#include "kernels/lanczos_plane.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ bool lanczos_taps(int64_t p, const int32_t* kernel_table, output_taps& taps) {
         if (taps.whole) {
             w = t == 2 ? 4096 : 0;
         } else {
-            const int64_t d = (k - 2 + t) * 4096 - p;
-            const int64_t index = (d < 0 ? -d : d) / 24;
+            const int64_t index = lanczos_table_index(k - 2 + t, p);
             if (index < kernel_table_size) w = kernel_table[index];
         }
         if (w < -4096 || w > 4096) return false;
@@ -78,8 +78,8 @@ output_taps taps_of(enlarge_filter filter, int64_t i, int32_t n, int32_t window,
                     const int32_t* kernel_table, bool& ok) {
     output_taps taps{};
     if (filter == enlarge_filter::sixtap) return sixtap_taps(i, n, window);
-    // The step of the reference, floor(4096 n / window), at most 4096 here.
-    const int64_t step = int64_t{4096} * n / window;
+    // At most 4096 here: the fast path only enlarges.
+    const int64_t step = lanczos_step(n, window);
     ok = lanczos_taps(i * step, kernel_table, taps) && ok;
     return taps;
 }

@@ -25,8 +25,7 @@ void lanczos_scale_line(work_buffers& work, int32_t n, int32_t m, int64_t step) 
         // samples away and always weighs 0.
         int32_t sum = 0;
         for (int64_t j = k - 2; j <= k + 3; ++j) {
-            const int64_t d = j * 4096 - p;
-            const int64_t t = (d < 0 ? -d : d) / 24;
+            const int64_t t = lanczos_table_index(j, p);
             if (t < kernel_table_size) sum += kernel[t] * in[clamp_to_extent(j, n)];
         }
         // Arithmetic shift: truncates toward minus infinity.

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "layered/up_arith.h"
+#include "layered/up_rules.h"
 
 namespace {
 
@@ -19,30 +20,25 @@ int32_t postfilter_rows(const postfilter_params& p) {
 void field_postfilter(work_buffers& work, const postfilter_params& p) {
     int32_t* line = work.line;
     const ptrdiff_t stride = work.stride;
-    const int32_t s = p.double_rows != 0 ? 1 : 0;
-    const int32_t b = p.bottom_field != 0 ? 1 : 0;
-    const int32_t doubled = p.out_rows > 0 ? p.out_rows << s : 0;
     const int32_t rows = postfilter_rows(p);
-    const int32_t grey_from = wrap_sub(p.out_cols, p.right_margin);
-    const int32_t rows_from = wrap_shl(p.top_margin, s);
-    const int32_t rows_to = wrap_sub(doubled, wrap_shl(p.bottom_margin, s));
+    const up_window columns = up_columns_window(p.out_cols, p.left_margin, p.right_margin);
+    const post_row_rules rules = post_rules_of(p);
     for (int32_t c = 0; c < p.out_cols; ++c) {
         int32_t* column = work.picture + c;
-        if (c < p.left_margin || c >= grey_from) {
+        if (!columns.contains(c)) {
             for (int32_t j = 0; j < rows; ++j) column[j * stride] = 128;
             continue;
         }
         for (int32_t j = 0; j < rows; ++j) {
-            const bool inside =
-                (j >= rows_from && j < rows_to) || (j == doubled && p.last_row_in_window != 0);
-            if (!inside) {
+            const post_row row = post_row_of(rules, j);
+            if (row.kind == post_row_kind::grey) {
                 line[j] = 128;
-            } else if (s == 1 && (j & 1) == b) {
+            } else if (row.kind == post_row_kind::copy) {
                 // A filtered row, copied unchanged.
-                line[j] = column[((j >> 1) + p.border_rows) * stride];
+                line[j] = column[(row.source + p.border_rows) * stride];
             } else {
-                // Midway between filtered rows (j >> s) - b and the next one.
-                const int32_t* r = column + ((j >> s) - b + p.border_rows) * stride;
+                // Midway between filtered rows source and source + 1.
+                const int32_t* r = column + (row.source + p.border_rows) * stride;
                 if (p.is_chroma != 0) {
                     line[j] = (r[0] + r[stride] + 1) >> 1;
                 } else {

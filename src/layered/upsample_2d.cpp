@@ -4,22 +4,9 @@
 
 #include "layered/up_arith.h"
 #include "layered/up_filters.h"
+#include "layered/up_rules.h"
 
 namespace {
-
-// Sixteenths from an accumulator read as unsigned (logical shift), minus the
-// offset, modulo 2^32.
-int32_t position_logical(uint32_t accumulator, int32_t shift, int32_t offset) {
-    return wrap_i32((accumulator >> shift) - static_cast<uint32_t>(offset));
-}
-
-// Sixteenths from an accumulator read as signed: the arithmetic shift keeps a
-// negative accumulator (rows above the origin) negative, so its taps clamp to
-// the first source row instead of the last.
-int32_t position_signed(uint32_t accumulator, int32_t shift, int32_t offset) {
-    const int32_t scaled = wrap_i32(accumulator) >> shift;
-    return wrap_sub(scaled, offset);
-}
 
 // Integer part (floor of p / 16, also for negative p) and phase of a position.
 int32_t integer_part(int32_t position) { return position >> 4; }
@@ -49,18 +36,18 @@ template <bool chroma>
 void filter_rows(work_buffers& work, const upsample_2d_params& p) {
     int32_t* line = work.line;
     const int32_t last = p.in_cols - 1;
-    const int32_t grey_from = wrap_sub(p.out_cols, p.right_margin);
+    const up_window columns = up_columns_window(p.out_cols, p.left_margin, p.right_margin);
     const int32_t shift = p.shift_x - 4;
-    const uint32_t first = p.start_x - static_cast<uint32_t>(p.origin_x) * p.step_x;
+    const uint32_t first = up_first_accumulator(p.start_x, p.origin_x, 0, p.step_x);
     for (int32_t r = 0; r < p.in_rows; ++r) {
         int32_t* row = work.picture + static_cast<ptrdiff_t>(r) * work.stride;
         uint32_t accumulator = first;
         for (int32_t n = 0; n < p.out_cols; ++n, accumulator += p.step_x) {
-            if (n < p.left_margin || n >= grey_from) {
+            if (!columns.contains(n)) {
                 line[n] = 128;
                 continue;
             }
-            const int32_t position = position_logical(accumulator, shift, p.offset_x);
+            const int32_t position = up_position(accumulator, shift, p.offset_x, false);
             line[n] = tap_sum<chroma>(position, last, [row](int32_t c) { return row[c]; });
         }
         for (int32_t n = 0; n < p.out_cols; ++n) row[n] = line[n];
@@ -78,29 +65,25 @@ void filter_columns(work_buffers& work, const upsample_2d_params& p) {
     const int32_t last = p.in_rows - 1;
     const int32_t border = p.border_rows;
     const int32_t rows = p.out_rows + 2 * border;
-    const int32_t grey_from = wrap_sub(p.out_cols, p.right_margin);
-    const int32_t rows_from = wrap_sub(p.top_margin, border);
-    const int32_t rows_to = wrap_add(wrap_sub(p.out_rows, p.bottom_margin), border);
+    const up_window columns = up_columns_window(p.out_cols, p.left_margin, p.right_margin);
+    const up_window window_rows = up_rows_window(p.out_rows, p.top_margin, p.bottom_margin, border);
     const int32_t shift = p.shift_y - 4;
     // Accumulator of output row -border_rows.
-    const uint32_t first =
-        p.start_y - (static_cast<uint32_t>(p.origin_y) + static_cast<uint32_t>(border)) * p.step_y;
+    const uint32_t first = up_first_accumulator(p.start_y, p.origin_y, border, p.step_y);
     for (int32_t c = 0; c < p.out_cols; ++c) {
         int32_t* column = work.picture + c;
-        if (c < p.left_margin || c >= grey_from) {
+        if (!columns.contains(c)) {
             for (int32_t m = 0; m < rows; ++m) column[m * stride] = 128;
             continue;
         }
         uint32_t accumulator = first;
         for (int32_t m = 0; m < rows; ++m, accumulator += p.step_y) {
             const int32_t j = m - border;
-            if (j < rows_from || j >= rows_to) {
+            if (!window_rows.contains(j)) {
                 line[m] = 128;
                 continue;
             }
-            const int32_t position = j < p.origin_y
-                                         ? position_signed(accumulator, shift, p.offset_y)
-                                         : position_logical(accumulator, shift, p.offset_y);
+            const int32_t position = up_position(accumulator, shift, p.offset_y, j < p.origin_y);
             const int32_t sum = tap_sum<chroma>(
                 position, last, [column, stride](int32_t r) { return column[r * stride]; });
             // Arithmetic shift: halves round up, negative values are floored.

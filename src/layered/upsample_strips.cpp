@@ -8,6 +8,7 @@
 #include "core/work_buffers.h"
 #include "layered/up_arith.h"
 #include "layered/up_filters.h"
+#include "layered/up_rules.h"
 
 // How the reference's data flow maps onto rows.
 //
@@ -55,14 +56,6 @@ constexpr int16_t rounding_bias = 16;
 
 int32_t clamp_i32(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// Position in sixteenths (see upsample_2d.cpp): logical shift of the
-// accumulator, or arithmetic for pass-2 rows above the origin.
-int32_t position_of(uint32_t accumulator, int32_t shift, int32_t offset, bool arithmetic) {
-    const int32_t scaled =
-        arithmetic ? wrap_i32(accumulator) >> shift : wrap_i32(accumulator >> shift);
-    return wrap_sub(scaled, offset);
-}
-
 // One row of pass 2: grey, or the source block rows and taps it combines.
 struct pass2_row {
     bool grey;
@@ -87,9 +80,9 @@ struct strip_plan {
     bool chroma;
     int32_t taps;  // 4 or 2
     int32_t border;
-    uint32_t first_y;  // accumulator of pass-2 row 0 (output row -border)
-    int32_t rows_from, rows_to;
-    int32_t post_s, post_b, post_doubled, post_from, post_to;
+    uint32_t first_y;       // accumulator of pass-2 row 0 (output row -border)
+    up_window window_rows;  // pass-2 rows that are not grey, counted from output row 0
+    post_row_rules post_rules;
     int32_t stored_cols;  // columns stored: out_cols limited to the area
     int32_t n0, n1;       // window columns among them
     int32_t count;        // n1 - n0
@@ -103,10 +96,10 @@ pass2_row pass2_of(const strip_plan& p, int32_t m) {
     const upsample_2d_params& f = *p.f;
     pass2_row r{};
     const int32_t j = m - p.border;
-    r.grey = j < p.rows_from || j >= p.rows_to;
+    r.grey = !p.window_rows.contains(j);
     if (r.grey) return r;
     const uint32_t accumulator = p.first_y + static_cast<uint32_t>(m) * f.step_y;
-    const int32_t position = position_of(accumulator, f.shift_y - 4, f.offset_y, j < f.origin_y);
+    const int32_t position = up_position(accumulator, f.shift_y - 4, f.offset_y, j < f.origin_y);
     const int32_t i = position >> 4;
     const int32_t k = position & 15;
     const int32_t last = f.in_rows - 1;
@@ -129,12 +122,10 @@ result_row result_of(const strip_plan& p, int32_t k) {
     if (p.post == nullptr) {
         return {pass2_of(p, k).grey ? row_kind::grey : row_kind::pass2, k};
     }
-    const postfilter_params& post = *p.post;
-    const bool inside = (k >= p.post_from && k < p.post_to) ||
-                        (k == p.post_doubled && post.last_row_in_window != 0);
-    if (!inside) return {row_kind::grey, 0};
-    if (p.post_s == 1 && (k & 1) == p.post_b) return {row_kind::copy, (k >> 1) + p.border};
-    const int32_t r = (k >> p.post_s) - p.post_b + p.border;
+    const post_row row = post_row_of(p.post_rules, k);
+    if (row.kind == post_row_kind::grey) return {row_kind::grey, 0};
+    const int32_t r = row.source + p.border;
+    if (row.kind == post_row_kind::copy) return {row_kind::copy, r};
     return {row_kind::midway, p.chroma ? r : r - 1};
 }
 
@@ -182,7 +173,7 @@ int64_t area_row_of_result(const strip_plan& p, int32_t k) {
 bool build_columns(const strip_plan& p, int32_t* base, uint8_t* ctrl, int8_t* taps) {
     const upsample_2d_params& f = *p.f;
     const int32_t per_group = up_group_outputs * p.taps;
-    const uint32_t first = f.start_x - static_cast<uint32_t>(f.origin_x) * f.step_x;
+    const uint32_t first = up_first_accumulator(f.start_x, f.origin_x, 0, f.step_x);
     std::memset(ctrl, 0, static_cast<size_t>(p.groups) * per_group);
     std::memset(taps, 0, static_cast<size_t>(p.groups) * per_group);
     for (int32_t g = 0; g < p.groups; ++g) {
@@ -193,7 +184,7 @@ bool build_columns(const strip_plan& p, int32_t* base, uint8_t* ctrl, int8_t* ta
         for (int32_t q = 0; q < outputs; ++q) {
             const int32_t n = p.n0 + g * up_group_outputs + q;
             const uint32_t accumulator = first + static_cast<uint32_t>(n) * f.step_x;
-            const int32_t position = position_of(accumulator, f.shift_x - 4, f.offset_x, false);
+            const int32_t position = up_position(accumulator, f.shift_x - 4, f.offset_x, false);
             const int32_t i = position >> 4;
             phase[q] = position & 15;
             // Integer parts beyond these limits read the same clamped samples.
@@ -351,18 +342,9 @@ bool upsample_plane_strips(work_buffers& work, const plane_area& area, const up_
     p.chroma = f.is_chroma != 0;
     p.taps = p.chroma ? 2 : 4;
     p.border = f.border_rows;
-    p.first_y = f.start_y -
-                (static_cast<uint32_t>(f.origin_y) + static_cast<uint32_t>(p.border)) * f.step_y;
-    p.rows_from = wrap_sub(f.top_margin, p.border);
-    p.rows_to = wrap_add(wrap_sub(f.out_rows, f.bottom_margin), p.border);
-    if (p.post != nullptr) {
-        const postfilter_params& post = *p.post;
-        p.post_s = post.double_rows != 0 ? 1 : 0;
-        p.post_b = post.bottom_field != 0 ? 1 : 0;
-        p.post_doubled = post.out_rows > 0 ? post.out_rows << p.post_s : 0;
-        p.post_from = wrap_shl(post.top_margin, p.post_s);
-        p.post_to = wrap_sub(p.post_doubled, wrap_shl(post.bottom_margin, p.post_s));
-    }
+    p.first_y = up_first_accumulator(f.start_y, f.origin_y, p.border, f.step_y);
+    p.window_rows = up_rows_window(f.out_rows, f.top_margin, f.bottom_margin, p.border);
+    if (p.post != nullptr) p.post_rules = post_rules_of(*p.post);
     p.io = rows;
     p.area = area;
 
@@ -376,9 +358,9 @@ bool upsample_plane_strips(work_buffers& work, const plane_area& area, const up_
         results, (int64_t{area.rows} - rows.store_offset + rows.store_step - 1) / rows.store_step);
     if (p.stored_cols <= 0 || results <= 0) return true;
     p.results = static_cast<int32_t>(results);
-    const int32_t grey_from = wrap_sub(f.out_cols, f.right_margin);
-    p.n0 = clamp_i32(f.left_margin, 0, p.stored_cols);
-    p.n1 = clamp_i32(grey_from, p.n0, p.stored_cols);
+    const up_window columns = up_columns_window(f.out_cols, f.left_margin, f.right_margin);
+    p.n0 = clamp_i32(columns.from, 0, p.stored_cols);
+    p.n1 = clamp_i32(columns.to, p.n0, p.stored_cols);
     p.count = p.n1 - p.n0;
     p.groups = (p.count + up_group_outputs - 1) / up_group_outputs;
 
