@@ -73,8 +73,8 @@ __m256i byte_block_pair_sums(const uint8_t* p, const block_layout& plan, int32_t
     const __m256i pattern = load(plan.pattern + 16 * b);
     const __m256i window = _mm256_inserti128_si256(
         _mm256_castsi128_si256(load_half(p + plan.base[b])), load_half(p + plan.base[b + 1]), 1);
-    __m256i sum = _mm256_madd_epi16(_mm256_shuffle_epi8(window, pattern), load(plan.pair_weight[0] + 8 * b));
-    for (int32_t q = 1; q < 3; ++q) {
+    __m256i sum = _mm256_setzero_si256();
+    for (int32_t q = 0; q < 3; ++q) {
         const __m256i moved = _mm256_add_epi8(pattern, _mm256_set1_epi8(static_cast<char>(2 * q)));
         sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(window, moved),
                                                       load(plan.pair_weight[q] + 8 * b)));
