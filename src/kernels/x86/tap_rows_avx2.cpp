@@ -64,6 +64,24 @@ void store_four_blocks(uint8_t* out, const __m256i s[2]) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
 }
 
+// Lanczos-3 reads 8-bit lines, whose tap pairs 2q, 2q + 1 (q = 0, 1, 2) of
+// a block all lie in the 12 bytes from the block's base: one 16-byte window
+// per block serves all three pairs, the pattern moved on by 2q bytes. The
+// high bit that clears a sample's high byte survives the additions, so those
+// bytes still read as 0.
+__m256i byte_block_pair_sums(const uint8_t* p, const block_layout& plan, int32_t b) {
+    const __m256i pattern = load(plan.pattern + 16 * b);
+    const __m256i window = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(load_half(p + plan.base[b])), load_half(p + plan.base[b + 1]), 1);
+    __m256i sum = _mm256_setzero_si256();
+    for (int32_t q = 0; q < 3; ++q) {
+        const __m256i moved = _mm256_add_epi8(pattern, _mm256_set1_epi8(static_cast<char>(2 * q)));
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(window, moved),
+                                                      load(plan.pair_weight[q] + 8 * b)));
+    }
+    return sum;
+}
+
 }  // namespace
 
 void lanczos_row_avx2(const uint8_t* p, const tap_plan& whole_plan, uint8_t* out) {
@@ -73,13 +91,13 @@ void lanczos_row_avx2(const uint8_t* p, const tap_plan& whole_plan, uint8_t* out
     for (; b + 8 <= blocks; b += 8) {
         __m256i s[4];
         for (int32_t q = 0; q < 4; ++q)
-            s[q] = _mm256_srai_epi32(block_pair_sums(p, plan, b + 2 * q), 12);
+            s[q] = _mm256_srai_epi32(byte_block_pair_sums(p, plan, b + 2 * q), 12);
         store_blocks(out + b * tap_block, s);
     }
     if (b + 4 <= blocks) {
         __m256i s[2];
         for (int32_t q = 0; q < 2; ++q)
-            s[q] = _mm256_srai_epi32(block_pair_sums(p, plan, b + 2 * q), 12);
+            s[q] = _mm256_srai_epi32(byte_block_pair_sums(p, plan, b + 2 * q), 12);
         store_four_blocks(out + b * tap_block, s);
         b += 4;
     }
