@@ -23,6 +23,8 @@
 #include "peers.h"
 #include "scene.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 struct job {

@@ -36,6 +36,8 @@
 #endif
 #endif
 
+using namespace dsp_internal;
+
 namespace {
 
 using namespace fuzz_input;

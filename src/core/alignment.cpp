@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace dsp_internal {
+
 namespace {
 
 bool fits_i32(int64_t v) {
@@ -42,3 +44,5 @@ bool align_smaller_side(resample_geometry& g, bool enlarging) {
     h = static_cast<int32_t>(aligned_h);
     return true;
 }
+
+}  // namespace dsp_internal

@@ -8,6 +8,8 @@
 #include "core/arm/block_moves_arm.h"
 #endif
 
+namespace dsp_internal {
+
 void widen_row_c(const uint8_t* src, int32_t* dst, int32_t count) {
     for (int32_t c = 0; c < count; ++c) dst[c] = src[c];
 }
@@ -39,3 +41,5 @@ block_move_kernels choose_block_move_kernels(uint32_t cpu_flags) {
 #endif
     return k;
 }
+
+}  // namespace dsp_internal

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 // dst[c] = src[c] for c = 0 ... count - 1, each byte widened without sign.
 // Nothing happens when count is below 1.
 void widen_row_c(const uint8_t* src, int32_t* dst, int32_t count);
@@ -21,3 +23,5 @@ struct block_move_kernels {
 // The scalar references, replaced by the fastest variant that `cpu_flags`
 // (cpu_features.h) allows.
 block_move_kernels choose_block_move_kernels(uint32_t cpu_flags);
+
+}  // namespace dsp_internal

@@ -4,6 +4,8 @@
 
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 namespace {
 
 constexpr int32_t refused = -2;
@@ -71,6 +73,12 @@ void translate_field_mode(resample_ctx& ctx) {
 }
 
 }  // namespace
+
+}  // namespace dsp_internal
+
+// The exported functions stay at global scope, where the public header
+// declares them.
+using namespace dsp_internal;
 
 extern "C" resample_ctx* dsp_resample_init(int32_t in_width, int32_t in_height,
                                            int32_t out_width, int32_t out_height) {

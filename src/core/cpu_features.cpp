@@ -1,5 +1,7 @@
 #include "core/cpu_features.h"
 
+namespace dsp_internal {
+
 namespace {
 
 uint32_t query_cpu_features() {
@@ -27,3 +29,5 @@ uint32_t detect_cpu_features() {
     static const uint32_t flags = query_cpu_features();
     return flags;
 }
+
+}  // namespace dsp_internal

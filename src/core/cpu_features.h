@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 constexpr uint32_t cpu_flag_sse41 = 1u << 0;
 constexpr uint32_t cpu_flag_avx2 = 1u << 1;
 constexpr uint32_t cpu_flag_neon = 1u << 2;
@@ -37,3 +39,5 @@ inline constexpr cpu_level cpu_levels[] = {
 constexpr bool cpu_level_runs_on(const cpu_level& level, uint32_t available) {
     return (level.flags & ~available) == 0;
 }
+
+}  // namespace dsp_internal

@@ -6,6 +6,8 @@
 #include "core/routines.h"
 #include "core/work_buffers.h"
 
+namespace dsp_internal {
+
 namespace {
 
 struct crop_plane_values {
@@ -60,3 +62,5 @@ void crop_picture(const resample_geometry& g, work_buffers& work, const picture_
     crop_plane(crop_values(g, 1), work, planes.u, planes.cpu_flags);
     crop_plane(crop_values(g, 1), work, planes.v, planes.cpu_flags);
 }
+
+}  // namespace dsp_internal

@@ -10,6 +10,8 @@
 #include "core/work_buffers.h"
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 namespace {
 
 enum class routine_kind {
@@ -252,6 +254,12 @@ int32_t dsp_resample_with_cpu(resample_ctx* ctx, yuv_picture* picture, int32_t* 
     *out_height = fg.out_height;
     return 0;
 }
+
+}  // namespace dsp_internal
+
+// The exported functions stay at global scope, where the public header
+// declares them.
+using namespace dsp_internal;
 
 extern "C" int32_t dsp_resample(resample_ctx* ctx, yuv_picture* picture, int32_t* out_width,
                                 int32_t* out_height) {

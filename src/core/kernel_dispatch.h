@@ -91,3 +91,7 @@
 #pragma once
 
 #include "core/cpu_features.h"
+
+namespace dsp_internal {
+
+}  // namespace dsp_internal

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 // The bytes of one caller buffer that the library may touch: `rows` rows of
 // `stride` bytes. A column at or past the stride lies outside the area; it is
 // never the start of the next row.
@@ -28,3 +30,5 @@ struct picture_planes {
     uint32_t cpu_flags = 0;
     bool whole_plane_reference = false;
 };
+
+}  // namespace dsp_internal

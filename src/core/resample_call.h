@@ -5,6 +5,8 @@
 
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 // How the planes of a call are filtered (picture_planes in plane_area.h):
 // strip-wise where a plane's shape allows, or every plane through the
 // whole-plane reference passes.
@@ -20,3 +22,5 @@ enum class plane_passes { strips_where_possible, whole_plane_reference };
 int32_t dsp_resample_with_cpu(resample_ctx* ctx, yuv_picture* picture, int32_t* out_width,
                               int32_t* out_height, uint32_t cpu_flags,
                               plane_passes passes = plane_passes::strips_where_possible);
+
+}  // namespace dsp_internal

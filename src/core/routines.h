@@ -20,6 +20,8 @@
 #include "dsp_resample.h"
 #include "plane_area.h"
 
+namespace dsp_internal {
+
 // A work set of `width` x `height` picture ints with lines of
 // max(width, height) ints.
 struct work_extent {
@@ -55,3 +57,5 @@ void lanczos_upsample_picture(const resample_geometry& g, work_buffers& work,
 bool sixtap_extent(const resample_geometry& g, const picture_planes& planes, work_extent& need);
 void sixtap_upsample_picture(const resample_geometry& g, work_buffers& work,
                              const picture_planes& planes);
+
+}  // namespace dsp_internal

@@ -1,5 +1,7 @@
 #include "core/scratch_arena.h"
 
+namespace dsp_internal {
+
 scratch_arena picture_scratch(work_buffers& work, int64_t rows) {
     scratch_arena arena;
     if (work.picture == nullptr || work.stride < 1 || rows < 1) return arena;
@@ -40,3 +42,5 @@ void give_back(scratch_arena& arena, size_t mark) {
     }
     arena.used = mark;
 }
+
+}  // namespace dsp_internal

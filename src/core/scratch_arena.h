@@ -14,6 +14,8 @@
 
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 struct scratch_arena {
     unsigned char* base = nullptr;
     size_t size = 0;
@@ -58,3 +60,5 @@ int32_t* take_int32(scratch_arena& arena, size_t count);
 // Gives back every block taken since `used` was `mark`, turning its storage
 // back into the ints of the work picture for the reference passes.
 void give_back(scratch_arena& arena, size_t mark);
+
+}  // namespace dsp_internal

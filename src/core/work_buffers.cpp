@@ -9,6 +9,8 @@
 
 #include "core/block_moves.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // A set whose byte size does not fit in 32 bits fails as an allocation that
@@ -164,3 +166,5 @@ void interleave_fields(const yuv_plane& plane, int32_t parity) {
         std::memcpy(plane.primary + at, plane.secondary + at, static_cast<size_t>(stride));
     }
 }
+
+}  // namespace dsp_internal

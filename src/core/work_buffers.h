@@ -8,6 +8,8 @@
 #include "dsp_resample.h"
 #include "plane_area.h"
 
+namespace dsp_internal {
+
 // Releases whatever `work` holds, then allocates picture (width x height ints)
 // and the six arrays of max(width, height) ints (kernel_table: 512), recording
 // each pointer as soon as it exists so that an out-of-memory exception in the
@@ -65,3 +67,5 @@ void duplicate_planes(const yuv_picture& picture);
 // Copies the rows of one parity (0: rows 0, 2, ...; 1: rows 1, 3, ...) of the
 // secondary buffer into the primary one; rows ÷ 2 rows are copied.
 void interleave_fields(const yuv_plane& plane, int32_t parity);
+
+}  // namespace dsp_internal

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace dsp_internal {
+
 void extend_block(work_buffers& work, int32_t rows, int32_t columns, int32_t out_rows,
                   int32_t out_columns) {
     if (out_rows < 1 || out_columns < 1) return;
@@ -26,3 +28,5 @@ void extend_block(work_buffers& work, int32_t rows, int32_t columns, int32_t out
         std::copy_n(last, out_columns, picture + r * stride);
     }
 }
+
+}  // namespace dsp_internal

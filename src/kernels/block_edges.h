@@ -5,6 +5,8 @@
 
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 // Widens the rows x columns block at the top-left of `picture` to
 // out_rows x out_columns by repeating its last column and then its last row.
 // This covers stored samples that lie past what a plane pass produced (a
@@ -14,3 +16,5 @@
 // it as it is; `picture` must hold out_rows x out_columns.
 void extend_block(work_buffers& work, int32_t rows, int32_t columns, int32_t out_rows,
                   int32_t out_columns);
+
+}  // namespace dsp_internal

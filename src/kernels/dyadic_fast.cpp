@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace dsp_internal {
+
 namespace {
 
 // Input rows kept while a stage overwrites the plane they came from: a ring
@@ -149,3 +151,5 @@ bool dyadic_halve_fast(const plane_area& area, int32_t w, int32_t h, const dyadi
     give_back(scratch, mark);
     return true;
 }
+
+}  // namespace dsp_internal

@@ -18,6 +18,8 @@
 #include "kernels/dyadic_rows.h"
 #include "kernels/fast_lines.h"
 
+namespace dsp_internal {
+
 // Doubles the w x h luma block into 2w x 2h.
 bool dyadic_double_luma_fast(const plane_area& area, int32_t w, int32_t h,
                              const dyadic_row_kernels& k, scratch_arena& scratch);
@@ -31,3 +33,5 @@ bool dyadic_double_chroma_fast(const plane_area& area, int32_t w, int32_t h,
 // Halves the w x h block of any plane into (w >> 1) x (h >> 1).
 bool dyadic_halve_fast(const plane_area& area, int32_t w, int32_t h, const dyadic_row_kernels& k,
                        scratch_arena& scratch);
+
+}  // namespace dsp_internal

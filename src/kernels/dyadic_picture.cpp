@@ -10,6 +10,8 @@
 #include "kernels/dyadic_fast.h"
 #include "kernels/dyadic_plane.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // The number of stages (0 ... 3) for a factor of 1, 2, 4 or 8 that relates
@@ -132,3 +134,5 @@ void dyadic_downsample_picture(const resample_geometry& g, work_buffers& work,
         h >>= 1;
     }
 }
+
+}  // namespace dsp_internal

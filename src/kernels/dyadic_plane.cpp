@@ -5,6 +5,8 @@
 #include "kernels/dyadic_taps.h"
 #include "kernels/kernel_math.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // The doubled line of n samples read at `in` every `step` elements: 2n values
@@ -76,3 +78,5 @@ void dyadic_halve_plane(work_buffers& work, int32_t width, int32_t height) {
         }
     }
 }
+
+}  // namespace dsp_internal

@@ -7,6 +7,8 @@
 
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 // Replaces the width x height block (values 0 ... 255) by the doubled block of
 // 2*width x 2*height. Output sample 2k lies on input sample k, 2k+1 midway
 // between k and k+1. Luma interpolates with half_sample_taps, chroma
@@ -18,3 +20,5 @@ void dyadic_double_plane(work_buffers& work, int32_t width, int32_t height, bool
 // (width >> 1) x (height >> 1), output sample j centred on input sample 2j.
 // `line` must hold max(width, height) values.
 void dyadic_halve_plane(work_buffers& work, int32_t width, int32_t height);
+
+}  // namespace dsp_internal

@@ -10,6 +10,8 @@
 #include "kernels/arm/dyadic_rows_arm.h"
 #endif
 
+namespace dsp_internal {
+
 namespace {
 
 template <typename T>
@@ -98,3 +100,5 @@ dyadic_row_kernels choose_dyadic_row_kernels(uint32_t cpu_flags) {
 #endif
     return k;
 }
+
+}  // namespace dsp_internal

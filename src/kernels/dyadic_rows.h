@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 // The even output row of a luma doubling: out[2c] = p[c] and
 // out[2c + 1] = clip((half(p, c) + 16) >> 5) for c < n, where half(p, c) is
 // half_sample_taps on p[c - 2 ... c + 3]. p is a line with margins; out gets
@@ -62,3 +64,5 @@ struct dyadic_row_kernels {
 // The scalar references, replaced by the fastest variant that `cpu_flags`
 // (cpu_features.h) allows.
 dyadic_row_kernels choose_dyadic_row_kernels(uint32_t cpu_flags);
+
+}  // namespace dsp_internal

@@ -6,6 +6,8 @@
 #include "core/work_buffers.h"
 #include "kernels/lanczos_plane.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // Longest line the pass takes on: positions and their products stay far
@@ -244,3 +246,5 @@ bool enlarge_plane_fast(const enlarge_sizes& z, const plane_area& area, enlarge_
     give_back(scratch, mark);
     return true;
 }
+
+}  // namespace dsp_internal

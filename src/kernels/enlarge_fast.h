@@ -21,6 +21,8 @@
 #include "kernels/tap_doubling.h"
 #include "kernels/tap_rows.h"
 
+namespace dsp_internal {
+
 enum class enlarge_filter { lanczos, sixtap };
 
 // The six taps of one output: tap 0 at input index first, and whether the
@@ -63,3 +65,5 @@ bool prepare_enlarge_plan(const enlarge_sizes& sizes, enlarge_filter filter,
 bool enlarge_plane_fast(const enlarge_sizes& sizes, const plane_area& area, enlarge_filter filter,
                         const enlarge_plan& plan, const tap_row_kernels& k,
                         const doubling_row_kernels& doubling, scratch_arena& scratch);
+
+}  // namespace dsp_internal

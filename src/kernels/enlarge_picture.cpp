@@ -9,6 +9,8 @@
 #include "kernels/lanczos_plane.h"
 #include "kernels/sixtap_plane.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // The reference: the whole plane through the work picture.
@@ -73,3 +75,5 @@ void sixtap_upsample_picture(const resample_geometry& g, work_buffers& work,
                              const picture_planes& planes) {
     enlarge_picture(g, work, planes, enlarge_filter::sixtap);
 }
+
+}  // namespace dsp_internal

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace dsp_internal {
+
 enlarge_sizes plane_enlarge_sizes(const resample_geometry& g, bool chroma, const plane_area& area) {
     const int s = chroma ? 1 : 0;
     enlarge_sizes z{};
@@ -31,3 +33,5 @@ bool enlarge_extent(const resample_geometry& g, const picture_planes& planes, wo
     }
     return true;
 }
+
+}  // namespace dsp_internal

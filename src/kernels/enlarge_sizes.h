@@ -8,6 +8,8 @@
 #include "core/routines.h"
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 // The window places the outputs: output i of a line lies at i * in / window
 // input samples. The passes compute only the outputs that are stored, so the
 // work set follows the output and the caller's area, not the window, which
@@ -32,3 +34,5 @@ enlarge_sizes plane_enlarge_sizes(const resample_geometry& g, bool chroma, const
 // False when a pass of some plane would have an input or window length below
 // 1 (luma sizes below 2); otherwise the work set that all three planes need.
 bool enlarge_extent(const resample_geometry& g, const picture_planes& planes, work_extent& need);
+
+}  // namespace dsp_internal

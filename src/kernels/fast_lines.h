@@ -13,6 +13,8 @@
 
 #include "core/scratch_arena.h"
 
+namespace dsp_internal {
+
 constexpr int32_t line_margin = 32;
 
 // Elements of a line of n samples with both margins.
@@ -22,3 +24,5 @@ constexpr size_t line_span(int32_t n) { return static_cast<size_t>(n) + 2 * line
 // margin after it. n must be at least 1.
 void fill_line_margins(uint8_t* line, int32_t n);
 void fill_line_margins(int16_t* line, int32_t n);
+
+}  // namespace dsp_internal

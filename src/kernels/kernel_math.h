@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 // Index j clamped into a line (or column) of n samples, 0 ... n-1, so the
 // edge sample repeats.
 // n must be at least 1.
@@ -18,3 +20,5 @@ inline int32_t clip_sample(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); 
 inline int32_t round_to_sample(int32_t v, int shift) {
     return clip_sample((v + (int32_t{1} << (shift - 1))) >> shift);
 }
+
+}  // namespace dsp_internal

@@ -5,6 +5,8 @@
 #include "core/work_buffers.h"
 #include "kernels/kernel_math.h"
 
+namespace dsp_internal {
+
 int64_t lanczos_step(int32_t n, int32_t window) { return int64_t{4096} * n / window; }
 
 // Positions are formed in 64 bits: i * step reaches 4096 * n, past 32 bits for
@@ -50,3 +52,5 @@ void lanczos_scale_plane(const enlarge_sizes& z, work_buffers& work) {
         for (int32_t c = 0; c < z.scaled_width; ++c) row[c] = work.line_out[c];
     }
 }
+
+}  // namespace dsp_internal

@@ -6,6 +6,8 @@
 #include "dsp_resample.h"
 #include "kernels/enlarge_sizes.h"
 
+namespace dsp_internal {
+
 // Step between output positions, in 4096ths of an input sample, for n inputs
 // spread over `window` outputs: floor(4096 * n / window), which is what the
 // gcd-reduced quotient gives. window must be at least 1.
@@ -30,3 +32,5 @@ void lanczos_scale_line(work_buffers& work, int32_t n, int32_t m, int64_t step);
 // window-sized result: a column pass down every input column, then a row pass
 // along every computed row. Positions follow the window lengths.
 void lanczos_scale_plane(const enlarge_sizes& sizes, work_buffers& work);
+
+}  // namespace dsp_internal

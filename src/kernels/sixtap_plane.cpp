@@ -5,6 +5,8 @@
 #include "kernels/dyadic_taps.h"
 #include "kernels/kernel_math.h"
 
+namespace dsp_internal {
+
 // Value ranges for 8-bit input: the column pass gives -2550 ... 10710 (scale
 // 32), the row pass below 2^19 in magnitude (scale 1024); the averages add
 // at most one bit before their shift.
@@ -79,3 +81,5 @@ void sixtap_scale_plane(const enlarge_sizes& z, work_buffers& work) {
         for (int32_t c = 0; c < z.scaled_width; ++c) row[c] = round_to_sample(work.line_out[c], 10);
     }
 }
+
+}  // namespace dsp_internal

@@ -6,6 +6,8 @@
 #include "dsp_resample.h"
 #include "kernels/enlarge_sizes.h"
 
+namespace dsp_internal {
+
 // Reads line[0 ... n-1], fills aux1 (half values), aux2 (quarter values) and
 // aux3 (three-quarter values) [0 ... n-1], and line_out[0 ... count-1] with
 // the outputs of a line of m: output i lies at i * n / m input samples and
@@ -19,3 +21,5 @@ void sixtap_scale_line(work_buffers& work, int32_t n, int32_t m, int32_t count);
 // window-sized result (values 0 ... 255): a column pass that keeps its sums
 // at scale 32, then a row pass that rounds once from scale 1024.
 void sixtap_scale_plane(const enlarge_sizes& sizes, work_buffers& work);
+
+}  // namespace dsp_internal

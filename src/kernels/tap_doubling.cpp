@@ -7,6 +7,8 @@
 #include "kernels/x86/tap_doubling_x86.h"
 #endif
 
+namespace dsp_internal {
+
 doubling_row find_doubling_row(const tap_plan& plan) {
     doubling_row d;
     if (plan.count < 2) return d;
@@ -45,3 +47,5 @@ doubling_row_kernels choose_doubling_row_kernels(uint32_t cpu_flags) {
 #endif
     return k;
 }
+
+}  // namespace dsp_internal

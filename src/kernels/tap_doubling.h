@@ -9,6 +9,8 @@
 
 #include "kernels/tap_rows.h"
 
+namespace dsp_internal {
+
 struct doubling_row {
     bool active = false;
     int32_t first = 0;  // first[2j] = first[2j + 1] = first + j
@@ -32,3 +34,5 @@ struct doubling_row_kernels {
 };
 
 doubling_row_kernels choose_doubling_row_kernels(uint32_t cpu_flags);
+
+}  // namespace dsp_internal

@@ -9,6 +9,8 @@
 #include "kernels/arm/tap_rows_arm.h"
 #endif
 
+namespace dsp_internal {
+
 void finish_tap_plan(tap_plan& plan, int32_t element_bytes) {
     plan.blocks = plan.count / tap_block;
     for (int32_t b = 0; b < plan.blocks; ++b) {
@@ -104,3 +106,5 @@ tap_row_kernels choose_tap_row_kernels(uint32_t cpu_flags) {
 #endif
     return k;
 }
+
+}  // namespace dsp_internal

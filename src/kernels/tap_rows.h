@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 constexpr int32_t tap_count = 6;
 // Outputs per block of the shuffle layout below.
 constexpr int32_t tap_block = 4;
@@ -76,3 +78,5 @@ struct tap_row_kernels {
 };
 
 tap_row_kernels choose_tap_row_kernels(uint32_t cpu_flags);
+
+}  // namespace dsp_internal

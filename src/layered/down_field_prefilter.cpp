@@ -5,6 +5,8 @@
 
 #include "kernels/dyadic_taps.h"
 
+namespace dsp_internal {
+
 // The half-band kernel of the dyadic reducer, sum 64. Its taps at odd
 // distances from the centre sum to 32, so alternating 0 / 255 rows come out
 // as 128.
@@ -34,3 +36,5 @@ void field_prefilter(work_buffers& work, int32_t columns, int32_t field_rows, bo
         }
     }
 }
+
+}  // namespace dsp_internal

@@ -1,5 +1,7 @@
 #include "layered/down_filter_table.h"
 
+namespace dsp_internal {
+
 // Phases 9 to 15 of every set are phases 7 to 1 reversed; they are written out
 // so that a kernel row is one lookup.
 // clang-format off
@@ -165,3 +167,5 @@ int32_t select_filter_set(int32_t out_extent, int32_t window_extent) {
     if (19 * w > 20 * o) return 1;
     return 0;
 }
+
+}  // namespace dsp_internal

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 constexpr int32_t down_filter_sets = 8;
 constexpr int32_t down_filter_phases = 16;
 constexpr int32_t down_filter_taps = 12;
@@ -19,3 +21,5 @@ extern const int16_t down_filter_table[down_filter_sets][down_filter_phases][dow
 // the reduction, the wider and smoother the kernel. Set 0 serves ratios up to
 // 20/19, set 7 ratios above 3.75.
 int32_t select_filter_set(int32_t out_extent, int32_t window_extent);
+
+}  // namespace dsp_internal

@@ -14,6 +14,8 @@
 #include "layered/arm/down_kernels_arm.h"
 #endif
 
+namespace dsp_internal {
+
 namespace {
 
 uint8_t clip_byte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
@@ -185,3 +187,5 @@ down_kernels choose_down_kernels(uint32_t cpu_flags) {
 #endif
     return k;
 }
+
+}  // namespace dsp_internal

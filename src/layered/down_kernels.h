@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 // Taps of a column kernel come in pairs, one pair per multiply: rows[2q] and
 // rows[2q + 1] are weighted by taps[2q] and taps[2q + 1] (a tap of 0 leaves
 // its row unread in value, though the pointer must stay valid).
@@ -123,3 +125,5 @@ struct down_kernels {
 // The scalar references, replaced by the fastest variant `cpu_flags`
 // (cpu_features.h) allows.
 down_kernels choose_down_kernels(uint32_t cpu_flags);
+
+}  // namespace dsp_internal

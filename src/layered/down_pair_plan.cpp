@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace dsp_internal {
+
 namespace {
 
 bool fits_int8(int32_t t) { return t >= -128 && t <= 127; }
@@ -78,3 +80,5 @@ void plan_row_pairs(const int32_t* kernel, int32_t length, row_pairs& out) {
         out.taps[j] = static_cast<int16_t>(tap < length ? kernel[tap] : 0);
     }
 }
+
+}  // namespace dsp_internal

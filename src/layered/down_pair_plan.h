@@ -5,6 +5,8 @@
 
 #include "layered/down_kernels.h"
 
+namespace dsp_internal {
+
 // A column kernel as pairs of weighted rows: member j of the plan weighs
 // kernel row (tap index) index[j] by weight[j]. Zero taps are left out, a tap
 // beyond the 8-bit range is split into two halves on the same row, and
@@ -36,3 +38,5 @@ struct row_pairs {
 
 // Plans a row kernel of `length` taps (at most 2 * down_max_pairs).
 void plan_row_pairs(const int32_t* kernel, int32_t length, row_pairs& out);
+
+}  // namespace dsp_internal

@@ -1,5 +1,7 @@
 #include "layered/down_positions.h"
 
+namespace dsp_internal {
+
 void place_down_taps(const down_taps& taps, int32_t count, int32_t shift, uint32_t step,
                      uint32_t init, int32_t offset) {
     uint32_t accumulator = init;
@@ -19,3 +21,5 @@ int32_t down_window_extent(int32_t extent, int32_t before, int32_t after) {
     return static_cast<int32_t>(static_cast<uint32_t>(extent) - static_cast<uint32_t>(before) -
                                 static_cast<uint32_t>(after));
 }
+
+}  // namespace dsp_internal

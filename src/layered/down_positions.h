@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 // first[n] is the index of the source sample under tap 0 of output n (tap
 // j weights sample first[n] + j, before clamping into the input), phase[n]
 // the filter phase 0 ... 15.
@@ -25,3 +27,5 @@ void place_down_taps(const down_taps& taps, int32_t count, int32_t shift, uint32
 // how the margins were formed from it, so any window a host writes comes back
 // unchanged.
 int32_t down_window_extent(int32_t extent, int32_t before, int32_t after);
+
+}  // namespace dsp_internal

@@ -11,6 +11,8 @@
 #include "layered/down_pair_plan.h"
 #include "layered/down_positions.h"
 
+namespace dsp_internal {
+
 // Why the passes may be swapped and the intermediate narrowed
 // --------------------------------------------------------------
 // The reference filters rows, then columns, and keeps the unrounded sums in
@@ -409,3 +411,5 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
     }
     return true;
 }
+
+}  // namespace dsp_internal

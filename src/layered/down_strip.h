@@ -8,6 +8,8 @@
 #include "dsp_resample.h"
 #include "layered/downsample_plane.h"
 
+namespace dsp_internal {
+
 // Where one plane pass reads and writes in its caller area: filter input row
 // r is area row in_first_row + r * in_row_step, output row n is area row
 // out_first_row + n * out_row_step.
@@ -36,3 +38,5 @@ struct down_pass_rows {
 bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, bool prefilter,
                      bool bottom_field, const plane_area& area, work_buffers& work,
                      uint32_t cpu_flags);
+
+}  // namespace dsp_internal

@@ -7,6 +7,8 @@
 #include "layered/down_filter_table.h"
 #include "layered/down_positions.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // The 12 products of one output, in tap order, read through `at`. The
@@ -89,3 +91,5 @@ void downsample_2d(work_buffers& work, const downsample_2d_params& p) {
     place_down_taps(taps, p.out_rows, p.shift_y, p.step_y, p.init_y, p.offset_y);
     filter_columns(work, down_filter_table[set_y], taps, p.out_cols, p.out_rows, p.in_rows);
 }
+
+}  // namespace dsp_internal

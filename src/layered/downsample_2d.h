@@ -5,6 +5,8 @@
 
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 // The parameters of one reduction of a plane held in the work picture.
 struct downsample_2d_params {
     int32_t out_cols;       // output columns to produce
@@ -44,3 +46,5 @@ struct downsample_2d_params {
 // rows of picture; shifts in 4 ... 31. Nothing is computed when an input
 // extent is below 1. `line`, `aux1` and `aux2` are scratch.
 void downsample_2d(work_buffers& work, const downsample_2d_params& p);
+
+}  // namespace dsp_internal

@@ -8,6 +8,8 @@
 #include "layered/down_strip.h"
 #include "layered/downsample_plane.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // How one plane pass moves rows between a caller plane and the work picture.
@@ -122,3 +124,5 @@ void layered_downsample_picture(const resample_geometry& g, work_buffers& work,
         }
     }
 }
+
+}  // namespace dsp_internal

@@ -6,6 +6,8 @@
 #include "layered/down_field_prefilter.h"
 #include "layered/downsample_2d.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // Fractional bits of the positions: 16, or with `level` above 30 as many as
@@ -149,3 +151,5 @@ void layered_downsample_plane(const resample_geometry& g, bool is_chroma, work_b
     if (prefilter) field_prefilter(work, p.in_cols, p.in_rows, bottom_field);
     downsample_2d(work, p);
 }
+
+}  // namespace dsp_internal

@@ -7,6 +7,8 @@
 #include "dsp_resample.h"
 #include "layered/downsample_2d.h"
 
+namespace dsp_internal {
+
 // Derives the parameters of one plane pass. `bottom_field` is the plane's
 // field flag: the field being produced when the output is interlaced, the
 // input field a progressive output is made from otherwise.
@@ -39,3 +41,5 @@ int64_t down_plane_input_rows(const downsample_2d_params& p, bool prefilter);
 // geometry derive_down_plane_parameters refuses.
 void layered_downsample_plane(const resample_geometry& g, bool is_chroma, work_buffers& work,
                               bool bottom_field, bool prefilter);
+
+}  // namespace dsp_internal

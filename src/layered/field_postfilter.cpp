@@ -5,6 +5,8 @@
 #include "layered/up_arith.h"
 #include "layered/up_rules.h"
 
+namespace dsp_internal {
+
 namespace {
 
 int32_t clip_sample(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
@@ -52,3 +54,5 @@ void field_postfilter(work_buffers& work, const postfilter_params& p) {
         for (int32_t j = 0; j < rows; ++j) column[j * stride] = line[j];
     }
 }
+
+}  // namespace dsp_internal

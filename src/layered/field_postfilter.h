@@ -6,6 +6,8 @@
 
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 struct postfilter_params {
     int32_t out_cols;
     int32_t out_rows;  // filtered rows, border rows not counted
@@ -34,3 +36,5 @@ int32_t postfilter_rows(const postfilter_params& p);
 // leaves postfilter_rows(p) rows of out_cols values 0 .. 255 at the top of
 // picture. Needs a line of postfilter_rows(p) ints.
 void field_postfilter(work_buffers& work, const postfilter_params& p);
+
+}  // namespace dsp_internal

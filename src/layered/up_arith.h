@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 inline int32_t wrap_i32(uint32_t bits) { return static_cast<int32_t>(bits); }
 inline int32_t wrap_add(int32_t a, int32_t b) {
     return wrap_i32(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -24,3 +26,5 @@ inline int32_t wrap_shl(int32_t a, int32_t bits) {
 // A tap index clamped into 0 .. last, given the last index rather than the
 // count, so edge samples repeat.
 inline int32_t clamp_to_last(int32_t i, int32_t last) { return i < 0 ? 0 : (i > last ? last : i); }
+
+}  // namespace dsp_internal

@@ -1,5 +1,7 @@
 #include "layered/up_filters.h"
 
+namespace dsp_internal {
+
 const int32_t up_luma_table[up_phase_count][up_luma_tap_count] = {
     {0, 32, 0, 0},    {-1, 32, 2, -1},  {-2, 31, 4, -1},  {-3, 30, 6, -1},
     {-3, 28, 8, -1},  {-4, 26, 11, -1}, {-4, 24, 14, -2}, {-3, 22, 16, -3},
@@ -11,3 +13,5 @@ const int32_t up_chroma_table[up_phase_count][up_chroma_tap_count] = {
     {32, 0},  {30, 2},  {28, 4},  {26, 6},  {24, 8}, {22, 10}, {20, 12}, {18, 14},
     {16, 16}, {14, 18}, {12, 20}, {10, 22}, {8, 24}, {6, 26},  {4, 28},  {2, 30},
 };
+
+}  // namespace dsp_internal

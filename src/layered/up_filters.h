@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 // Phases per source sample: positions are held in sixteenths.
 constexpr int32_t up_phase_count = 16;
 
@@ -16,3 +18,5 @@ extern const int32_t up_luma_table[up_phase_count][up_luma_tap_count];
 // and i + 1.
 constexpr int32_t up_chroma_tap_count = 2;
 extern const int32_t up_chroma_table[up_phase_count][up_chroma_tap_count];
+
+}  // namespace dsp_internal

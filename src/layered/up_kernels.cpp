@@ -8,6 +8,8 @@
 #include "layered/arm/up_kernels_arm.h"
 #endif
 
+namespace dsp_internal {
+
 namespace {
 
 int32_t clip_sample(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
@@ -93,3 +95,5 @@ up_kernels choose_up_kernels(uint32_t cpu_flags) {
 #endif
     return k;
 }
+
+}  // namespace dsp_internal

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 // Outputs are produced in groups of 8. Group g reads the 16 bytes
 // row[base[g]] ... row[base[g] + 15] of a source row and picks its samples
 // by byte offsets into that window.
@@ -68,3 +70,5 @@ struct up_kernels {
 // The scalar references, replaced by the fastest variant that `cpu_flags`
 // (cpu_features.h) allows.
 up_kernels choose_up_kernels(uint32_t cpu_flags);
+
+}  // namespace dsp_internal

@@ -8,6 +8,8 @@
 #include "layered/field_postfilter.h"
 #include "layered/up_arith.h"
 
+namespace dsp_internal {
+
 // Position in sixteenths of a source sample: the accumulator shifted right
 // by `shift`, minus the offset, modulo 2^32. The shift is logical, or
 // arithmetic when `arithmetic` is set (pass-2 rows above the origin), so
@@ -83,3 +85,5 @@ inline post_row post_row_of(const post_row_rules& r, int32_t j) {
     if (r.doubling == 1 && (j & 1) == r.bottom) return {post_row_kind::copy, j >> 1};
     return {post_row_kind::midway, (j >> r.doubling) - r.bottom};
 }
+
+}  // namespace dsp_internal

@@ -6,6 +6,8 @@
 #include "layered/up_filters.h"
 #include "layered/up_rules.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // Integer part (floor of p / 16, also for negative p) and phase of a position.
@@ -104,3 +106,5 @@ void upsample_2d(work_buffers& work, const upsample_2d_params& p) {
         filter_columns<false>(work, p);
     }
 }
+
+}  // namespace dsp_internal

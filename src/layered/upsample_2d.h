@@ -5,6 +5,8 @@
 
 #include "dsp_resample.h"
 
+namespace dsp_internal {
+
 // Everything upsample_2d needs to enlarge one loaded plane. Positions are
 // fixed-point source coordinates: an unsigned 32-bit accumulator with
 // shift_x (shift_y) fractional bits, shifted down to sixteenths; the low four
@@ -46,3 +48,5 @@ struct upsample_2d_params {
 // values lie within -1,530 .. 9,690 and pass-2 sums within
 // -116,280 .. 377,400, so 32-bit ints hold them; the one rounding is at the end.
 void upsample_2d(work_buffers& work, const upsample_2d_params& p);
+
+}  // namespace dsp_internal

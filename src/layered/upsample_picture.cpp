@@ -10,6 +10,8 @@
 #include "layered/upsample_plane.h"
 #include "layered/upsample_strips.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // The row layout of a call, from the picture flags of both pictures.
@@ -142,3 +144,5 @@ void layered_upsample_picture(const resample_geometry& g, work_buffers& work,
                     std::min(pass.store_rows, setup.result_rows), setup.filter.out_cols, cpu_flags);
     });
 }
+
+}  // namespace dsp_internal

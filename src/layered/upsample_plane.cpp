@@ -4,6 +4,8 @@
 
 #include "layered/up_arith.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // Bit length of n (position of its highest set bit, from 1); 0 for n <= 0.
@@ -159,3 +161,5 @@ void layered_upsample_plane(work_buffers& work, const up_plane_setup& setup) {
     upsample_2d(work, setup.filter);
     if (setup.postfilter != 0) field_postfilter(work, setup.post);
 }
+
+}  // namespace dsp_internal

@@ -8,6 +8,8 @@
 #include "layered/field_postfilter.h"
 #include "layered/upsample_2d.h"
 
+namespace dsp_internal {
+
 // How one plane or field is enlarged.
 struct up_plane_flags {
     uint8_t is_chroma;
@@ -41,3 +43,5 @@ bool derive_up_plane(const resample_geometry& g, const up_plane_flags& flags,
 // of filter.out_cols samples there. The work set must hold picture_cols x
 // picture_rows ints and a line of max(picture_cols, picture_rows).
 void layered_upsample_plane(work_buffers& work, const up_plane_setup& setup);
+
+}  // namespace dsp_internal

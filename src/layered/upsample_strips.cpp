@@ -10,6 +10,8 @@
 #include "layered/up_filters.h"
 #include "layered/up_rules.h"
 
+namespace dsp_internal {
+
 // How the reference's data flow maps onto rows.
 //
 // The reference filters every source row horizontally (pass 1), then every
@@ -454,3 +456,5 @@ bool upsample_plane_strips(work_buffers& work, const plane_area& area, const up_
     }
     return true;
 }
+
+}  // namespace dsp_internal

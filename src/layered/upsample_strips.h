@@ -17,6 +17,8 @@
 #include "layered/up_kernels.h"
 #include "layered/upsample_plane.h"
 
+namespace dsp_internal {
+
 // The caller rows one plane or field reads and writes: block row r is read
 // from area row load_offset + r * load_step (rows outside the area as
 // load_block replaces them), result row k is written to area row
@@ -37,3 +39,5 @@ struct up_plane_rows {
 // little scratch); the caller then runs the reference.
 bool upsample_plane_strips(work_buffers& work, const plane_area& area, const up_plane_setup& setup,
                            const up_plane_rows& rows, const up_kernels& kernels);
+
+}  // namespace dsp_internal

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace dsp_internal {
+
 namespace {
 
 using vec = uint8x16_t;
@@ -108,3 +110,5 @@ inline vec shuffle_u8(vec table, vec index) {
 }
 
 }  // namespace
+
+}  // namespace dsp_internal

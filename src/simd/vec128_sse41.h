@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace dsp_internal {
+
 namespace {
 
 using vec = __m128i;
@@ -97,3 +99,5 @@ inline void store_halves_s16(int16_t* p, vec lo, vec hi) {
 inline vec shuffle_u8(vec table, vec index) { return _mm_shuffle_epi8(table, index); }
 
 }  // namespace
+
+}  // namespace dsp_internal

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 namespace {
 
 using vec = __m256i;
@@ -91,3 +93,5 @@ inline void store_halves_s16(int16_t* p, vec lo, vec hi) {
 }
 
 }  // namespace
+
+}  // namespace dsp_internal

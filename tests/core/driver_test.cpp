@@ -14,6 +14,8 @@
 #include "dsp_resample.h"
 #include "support/test_picture.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 struct ctx_deleter {

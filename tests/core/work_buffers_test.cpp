@@ -7,6 +7,8 @@
 #include "core/work_buffers.h"
 #include "support/test_picture.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 TEST(WorkBuffers, SizesFollowTheLargerPicture) {

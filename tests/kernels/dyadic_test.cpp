@@ -8,6 +8,8 @@
 #include "kernels/dyadic_plane.h"
 #include "kernels/work_fixture.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using kernels_test::block;

@@ -4,6 +4,8 @@
 #include "kernels/lanczos_plane.h"
 #include "kernels/work_fixture.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using kernels_test::block;

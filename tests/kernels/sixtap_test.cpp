@@ -6,6 +6,8 @@
 #include "kernels/sixtap_plane.h"
 #include "kernels/work_fixture.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using kernels_test::block;

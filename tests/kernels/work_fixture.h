@@ -11,6 +11,8 @@
 #include "dsp_resample.h"
 #include "support/test_picture.h"
 
+using namespace dsp_internal;
+
 namespace kernels_test {
 
 using block = std::vector<std::vector<int32_t>>;

@@ -8,6 +8,8 @@
 #include "layered/downsample_2d.h"
 #include "support/test_picture.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using down_test::work_set;

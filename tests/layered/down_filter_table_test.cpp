@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+using namespace dsp_internal;
+
 namespace {
 
 TEST(DownFilterTable, EveryRowSumsTo128AndStaysWithinTheStatedBound) {

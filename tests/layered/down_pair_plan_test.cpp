@@ -11,6 +11,8 @@
 #include "kernels/dyadic_taps.h"
 #include "layered/down_filter_table.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 std::vector<int32_t> table_row(int32_t set, int32_t phase) {

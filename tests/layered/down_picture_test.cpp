@@ -11,6 +11,8 @@
 #include "core/routines.h"
 #include "layered/down_test_support.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using down_test::make_context;

@@ -9,6 +9,8 @@
 #include "layered/down_test_support.h"
 #include "layered/downsample_plane.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using down_test::work_set;

@@ -9,6 +9,8 @@
 
 #include "layered/down_test_support.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using down_test::make_context;

@@ -11,6 +11,8 @@
 #include "dsp_resample.h"
 #include "support/test_picture.h"
 
+using namespace dsp_internal;
+
 namespace down_test {
 
 // A work set of width x height ints whose top-left block can be written and

@@ -7,6 +7,8 @@
 #include "support/test_picture.h"
 #include "up_test_helpers.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using uptest::work_set;

@@ -8,6 +8,8 @@
 #include "layered/upsample_plane.h"
 #include "up_test_helpers.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using uptest::ctx_ptr;

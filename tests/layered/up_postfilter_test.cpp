@@ -7,6 +7,8 @@
 #include "layered/field_postfilter.h"
 #include "up_test_helpers.h"
 
+using namespace dsp_internal;
+
 namespace {
 
 using uptest::work_set;

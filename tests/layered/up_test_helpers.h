@@ -11,6 +11,8 @@
 #include "dsp_resample.h"
 #include "layered/up_filters.h"
 
+using namespace dsp_internal;
+
 namespace uptest {
 
 struct work_set {

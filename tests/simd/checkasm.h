@@ -23,6 +23,8 @@
 #include "core/cpu_features.h"
 #include "support/test_picture.h"
 
+using namespace dsp_internal;
+
 namespace checkasm {
 
 inline uint64_t base_seed() {

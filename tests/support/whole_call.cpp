@@ -4,6 +4,8 @@
 
 #include "core/resample_call.h"
 
+using namespace dsp_internal;
+
 namespace test {
 
 namespace {

@@ -5,5 +5,9 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 void widen_row_neon(const uint8_t* src, int32_t* dst, int32_t count);
 void narrow_row_neon(const int32_t* src, uint8_t* dst, int32_t count);
+
+}  // namespace dsp_internal

@@ -5,6 +5,8 @@
 #include "core/arm/block_moves_arm.h"
 #include "core/simd/block_moves_body.h"
 
+namespace dsp_internal {
+
 void widen_row_neon(const uint8_t* src, int32_t* dst, int32_t count) {
     widen_row_body(src, dst, count);
 }
@@ -12,3 +14,5 @@ void widen_row_neon(const uint8_t* src, int32_t* dst, int32_t count) {
 void narrow_row_neon(const int32_t* src, uint8_t* dst, int32_t count) {
     narrow_row_body(src, dst, count);
 }
+
+}  // namespace dsp_internal

@@ -8,6 +8,8 @@
 
 #include "core/block_moves.h"
 
+namespace dsp_internal {
+
 namespace {
 
 inline void widen_row_body(const uint8_t* src, int32_t* dst, int32_t count) {
@@ -42,3 +44,5 @@ inline void narrow_row_body(const int32_t* src, uint8_t* dst, int32_t count) {
 }
 
 }  // namespace
+
+}  // namespace dsp_internal

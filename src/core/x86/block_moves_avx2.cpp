@@ -5,6 +5,8 @@
 #include "core/block_moves.h"
 #include "core/x86/block_moves_x86.h"
 
+namespace dsp_internal {
+
 void widen_row_avx2(const uint8_t* src, int32_t* dst, int32_t count) {
     int32_t c = 0;
     for (; c + 32 <= count; c += 32) {
@@ -40,3 +42,5 @@ void narrow_row_avx2(const int32_t* src, uint8_t* dst, int32_t count) {
     }
     narrow_row_c(src + c, dst + c, count - c);
 }
+
+}  // namespace dsp_internal

@@ -5,6 +5,8 @@
 #include "core/simd/block_moves_body.h"
 #include "core/x86/block_moves_x86.h"
 
+namespace dsp_internal {
+
 void widen_row_sse41(const uint8_t* src, int32_t* dst, int32_t count) {
     widen_row_body(src, dst, count);
 }
@@ -12,3 +14,5 @@ void widen_row_sse41(const uint8_t* src, int32_t* dst, int32_t count) {
 void narrow_row_sse41(const int32_t* src, uint8_t* dst, int32_t count) {
     narrow_row_body(src, dst, count);
 }
+
+}  // namespace dsp_internal

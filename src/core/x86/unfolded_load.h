@@ -12,8 +12,12 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 inline __m256i load_unfolded(const void* p) {
     __m256i v = _mm256_loadu_si256(static_cast<const __m256i*>(p));
     __asm__("" : "+x"(v));
     return v;
 }
+
+}  // namespace dsp_internal

@@ -5,6 +5,8 @@
 #include "kernels/arm/dyadic_rows_arm.h"
 #include "kernels/simd/dyadic_rows_body.h"
 
+namespace dsp_internal {
+
 void double_luma_row_neon(const uint8_t* p, int32_t n, uint8_t* out) {
     double_luma_row_body<double_luma_row_c>(p, n, out);
 }
@@ -28,3 +30,5 @@ void halve_row_neon(const uint8_t* p, int32_t n, int16_t* h) {
 void halve_rows_neon(const int16_t* const rows[13], int32_t n, uint8_t* out) {
     halve_rows_body<halve_rows_c>(rows, n, out);
 }
+
+}  // namespace dsp_internal

@@ -7,7 +7,11 @@
 
 #include "kernels/tap_rows.h"
 
+namespace dsp_internal {
+
 void lanczos_rows_neon(const uint8_t* const rows[6], const int16_t w[6], int32_t n, uint8_t* out);
 void sixtap_rows_neon(const uint8_t* const rows[6], const int16_t w[6], int32_t n, int16_t* out);
 void lanczos_row_neon(const uint8_t* p, const tap_plan& plan, uint8_t* out);
 void sixtap_row_neon(const int16_t* p, const tap_plan& plan, uint8_t* out);
+
+}  // namespace dsp_internal

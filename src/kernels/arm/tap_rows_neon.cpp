@@ -6,6 +6,8 @@
 #include "kernels/simd/tap_columns_body.h"
 #include "kernels/simd/tap_rows_body.h"
 
+namespace dsp_internal {
+
 void lanczos_rows_neon(const uint8_t* const rows[6], const int16_t w[6], int32_t n, uint8_t* out) {
     lanczos_rows_body<lanczos_rows_c>(rows, w, n, out);
 }
@@ -21,3 +23,5 @@ void lanczos_row_neon(const uint8_t* p, const tap_plan& plan, uint8_t* out) {
 void sixtap_row_neon(const int16_t* p, const tap_plan& plan, uint8_t* out) {
     sixtap_row_body(p, plan, out);
 }
+
+}  // namespace dsp_internal

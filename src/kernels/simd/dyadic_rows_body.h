@@ -15,6 +15,8 @@
 
 #include "kernels/dyadic_rows.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // half_sample_taps on byte pairs (x0, x1), (x2, x3), (x4, x5) given as the
@@ -176,3 +178,5 @@ void halve_rows_body(const int16_t* const rows[13], int32_t n, uint8_t* out) {
 }
 
 }  // namespace
+
+}  // namespace dsp_internal

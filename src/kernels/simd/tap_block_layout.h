@@ -8,6 +8,8 @@
 
 #include "kernels/tap_rows.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // The plan's block layout in locals: the stores to the output bytes could
@@ -26,3 +28,5 @@ inline block_layout layout_of(const tap_plan& plan) {
 }
 
 }  // namespace
+
+}  // namespace dsp_internal

@@ -14,6 +14,8 @@
 
 #include "kernels/tap_rows.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // Sum of w * rows at vec_bytes / 2 columns for one pair of rows, samples
@@ -69,3 +71,5 @@ void sixtap_rows_body(const uint8_t* const rows[6], const int16_t w[6], int32_t 
 }
 
 }  // namespace
+
+}  // namespace dsp_internal

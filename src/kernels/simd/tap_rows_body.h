@@ -12,6 +12,8 @@
 #include "kernels/simd/tap_block_layout.h"
 #include "kernels/tap_rows.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // The sums of the four outputs of block b: for each tap pair, 16 bytes at
@@ -59,3 +61,5 @@ inline void sixtap_row_body(const int16_t* p, const tap_plan& whole_plan, uint8_
 }
 
 }  // namespace
+
+}  // namespace dsp_internal

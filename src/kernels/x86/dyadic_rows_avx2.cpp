@@ -10,6 +10,8 @@
 #include "kernels/simd/dyadic_rows_body.h"
 #include "kernels/x86/dyadic_rows_x86.h"
 
+namespace dsp_internal {
+
 void double_luma_row_avx2(const uint8_t* p, int32_t n, uint8_t* out) {
     double_luma_row_body<double_luma_row_sse41>(p, n, out);
 }
@@ -45,3 +47,5 @@ void halve_row_avx2(const uint8_t* p, int32_t n, int16_t* h) {
 void halve_rows_avx2(const int16_t* const rows[13], int32_t n, uint8_t* out) {
     halve_rows_body<halve_rows_sse41>(rows, n, out);
 }
+
+}  // namespace dsp_internal

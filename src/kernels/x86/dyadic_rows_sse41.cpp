@@ -5,6 +5,8 @@
 #include "kernels/simd/dyadic_rows_body.h"
 #include "kernels/x86/dyadic_rows_x86.h"
 
+namespace dsp_internal {
+
 void double_luma_row_sse41(const uint8_t* p, int32_t n, uint8_t* out) {
     double_luma_row_body<double_luma_row_c>(p, n, out);
 }
@@ -28,3 +30,5 @@ void halve_row_sse41(const uint8_t* p, int32_t n, int16_t* h) {
 void halve_rows_sse41(const int16_t* const rows[13], int32_t n, uint8_t* out) {
     halve_rows_body<halve_rows_c>(rows, n, out);
 }
+
+}  // namespace dsp_internal

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace dsp_internal {
+
 void double_luma_row_sse41(const uint8_t* p, int32_t n, uint8_t* out);
 void half_sample_rows_sse41(const uint8_t* const rows[6], int32_t n, int16_t* v);
 void double_luma_sums_sse41(const int16_t* v, int32_t n, uint8_t* out);
@@ -18,3 +20,5 @@ void double_luma_sums_avx2(const int16_t* v, int32_t n, uint8_t* out);
 void double_chroma_rows_avx2(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out);
 void halve_row_avx2(const uint8_t* p, int32_t n, int16_t* h);
 void halve_rows_avx2(const int16_t* const rows[13], int32_t n, uint8_t* out);
+
+}  // namespace dsp_internal

@@ -14,6 +14,8 @@
 
 #include "kernels/x86/tap_doubling_x86.h"
 
+namespace dsp_internal {
+
 namespace {
 
 __m256i word_pair(int16_t first, int16_t second) {
@@ -111,3 +113,5 @@ void sixtap_doubling_avx2(const int16_t* p, const tap_plan& plan, const doubling
     }
     sixtap_row_from_c(p, plan, i, out);
 }
+
+}  // namespace dsp_internal

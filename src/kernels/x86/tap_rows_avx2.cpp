@@ -15,6 +15,8 @@
 #include "kernels/tap_rows.h"
 #include "kernels/x86/tap_rows_x86.h"
 
+namespace dsp_internal {
+
 void lanczos_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t n, uint8_t* out) {
     lanczos_rows_body<lanczos_rows_sse41>(rows, w, n, out);
 }
@@ -128,3 +130,5 @@ void sixtap_row_avx2(const int16_t* p, const tap_plan& whole_plan, uint8_t* out)
     }
     sixtap_row_from_c(p, whole_plan, b * tap_block, out);
 }
+
+}  // namespace dsp_internal

@@ -7,6 +7,8 @@
 
 #include "kernels/tap_rows.h"
 
+namespace dsp_internal {
+
 void lanczos_rows_sse41(const uint8_t* const rows[6], const int16_t w[6], int32_t n, uint8_t* out);
 void sixtap_rows_sse41(const uint8_t* const rows[6], const int16_t w[6], int32_t n, int16_t* out);
 void lanczos_row_sse41(const uint8_t* p, const tap_plan& plan, uint8_t* out);
@@ -16,3 +18,5 @@ void lanczos_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t
 void sixtap_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t n, int16_t* out);
 void lanczos_row_avx2(const uint8_t* p, const tap_plan& plan, uint8_t* out);
 void sixtap_row_avx2(const int16_t* p, const tap_plan& plan, uint8_t* out);
+
+}  // namespace dsp_internal

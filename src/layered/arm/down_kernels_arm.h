@@ -7,6 +7,8 @@
 
 #include "layered/down_kernels.h"
 
+namespace dsp_internal {
+
 void down_column_sums_neon(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
                            int16_t bias, int32_t count, int16_t* out);
 void down_column_round_neon(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
@@ -19,3 +21,5 @@ void down_filter_row_neon(const int16_t* src, const int32_t* first, const int32_
 void down_filter_groups_neon(const int16_t* src, const down_row_group* groups, const int32_t* first,
                              const int32_t* phase, const int16_t (*taps)[down_row_taps],
                              int32_t bias, int32_t count, uint8_t* out);
+
+}  // namespace dsp_internal

@@ -5,6 +5,8 @@
 #include "layered/arm/down_kernels_arm.h"
 #include "layered/simd/down_kernels_body.h"
 
+namespace dsp_internal {
+
 void down_column_sums_neon(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
                            int16_t bias, int32_t count, int16_t* out) {
     down_column_sums_body(rows, taps, pairs, bias, count, out);
@@ -31,3 +33,5 @@ void down_filter_groups_neon(const int16_t* src, const down_row_group* groups, c
                              int32_t bias, int32_t count, uint8_t* out) {
     down_filter_groups_body(src, groups, first, phase, taps, bias, count, out);
 }
+
+}  // namespace dsp_internal

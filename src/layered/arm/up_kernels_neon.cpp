@@ -5,6 +5,8 @@
 #include "layered/arm/up_kernels_arm.h"
 #include "layered/simd/up_kernels_body.h"
 
+namespace dsp_internal {
+
 void up_h_luma_neon(const uint8_t* row, const up_h_table& table, int16_t bias, int16_t* out) {
     up_h_luma_body(row, table, bias, out);
 }
@@ -31,3 +33,5 @@ void up_mid_luma_neon(const uint8_t* a, const uint8_t* b, const uint8_t* c, cons
 void up_mid_chroma_neon(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
     up_mid_chroma_body<up_mid_chroma_c>(a, b, out, count);
 }
+
+}  // namespace dsp_internal

@@ -11,6 +11,8 @@
 
 #include "layered/down_kernels.h"
 
+namespace dsp_internal {
+
 namespace {
 
 inline void down_pair_weights(const int8_t* taps, int32_t pairs, vec* weights) {
@@ -161,3 +163,5 @@ inline void down_filter_groups_body(const int16_t* src, const down_row_group* gr
 }
 
 }  // namespace
+
+}  // namespace dsp_internal

@@ -16,6 +16,8 @@
 
 #include "layered/up_kernels.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // Eight vertical sums of two row pairs, shifted and narrowed to 16 bits.
@@ -125,3 +127,5 @@ void up_mid_chroma_body(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_
 }
 
 }  // namespace
+
+}  // namespace dsp_internal

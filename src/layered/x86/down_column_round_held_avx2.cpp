@@ -15,6 +15,8 @@
 #include "layered/x86/down_column_round_held_x86.h"
 #include "layered/x86/down_kernels_x86.h"
 
+namespace dsp_internal {
+
 namespace {
 
 __m256i pair_weight(const int8_t* taps, int32_t q) {
@@ -97,3 +99,5 @@ void down_column_round_held_avx2(const uint8_t* const* rows, const int8_t* taps,
     for (int32_t j = 0; j < 2 * pairs; ++j) rest[j] = rows[j] + c;
     down_column_round_avx2(rest, taps, pairs, count - c, out + c);
 }
+
+}  // namespace dsp_internal

@@ -10,6 +10,8 @@
 
 #include "layered/x86/down_groups_two_rows_x86.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // A group's select and taps, loaded once for both rows.
@@ -102,3 +104,5 @@ void down_filter_groups_two_rows_avx2(const int16_t* src0, const int16_t* src1,
         down_filter_row_c(src1, first + n, phase + n, taps, bias, count - n, out1 + n);
     }
 }
+
+}  // namespace dsp_internal

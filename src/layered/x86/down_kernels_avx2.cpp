@@ -16,6 +16,8 @@
 #include "layered/down_kernels.h"
 #include "layered/x86/down_kernels_x86.h"
 
+namespace dsp_internal {
+
 namespace {
 
 // Both taps of pair q in every 16-bit lane: the first in the low byte, as the
@@ -375,3 +377,5 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
         down_filter_row_c(src, first + n, phase + n, taps, bias, count - n, out + n);
     }
 }
+
+}  // namespace dsp_internal

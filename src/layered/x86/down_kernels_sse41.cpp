@@ -5,6 +5,8 @@
 #include "layered/simd/down_kernels_body.h"
 #include "layered/x86/down_kernels_x86.h"
 
+namespace dsp_internal {
+
 void down_column_sums_sse41(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
                             int16_t bias, int32_t count, int16_t* out) {
     down_column_sums_body(rows, taps, pairs, bias, count, out);
@@ -32,3 +34,5 @@ void down_filter_groups_sse41(const int16_t* src, const down_row_group* groups,
                               uint8_t* out) {
     down_filter_groups_body(src, groups, first, phase, taps, bias, count, out);
 }
+
+}  // namespace dsp_internal

@@ -7,6 +7,8 @@
 
 #include "layered/down_kernels.h"
 
+namespace dsp_internal {
+
 void down_column_sums_sse41(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
                             int16_t bias, int32_t count, int16_t* out);
 void down_column_round_sse41(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
@@ -34,3 +36,5 @@ void down_filter_row_avx2(const int16_t* src, const int32_t* first, const int32_
 void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, const int32_t* first,
                              const int32_t* phase, const int16_t (*taps)[down_row_taps],
                              int32_t bias, int32_t count, uint8_t* out);
+
+}  // namespace dsp_internal

@@ -11,6 +11,8 @@
 #include "layered/up_kernels.h"
 #include "layered/x86/up_kernels_x86.h"
 
+namespace dsp_internal {
+
 namespace {
 
 __m128i load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
@@ -77,3 +79,5 @@ void up_mid_luma_avx2(const uint8_t* a, const uint8_t* b, const uint8_t* c, cons
 void up_mid_chroma_avx2(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
     up_mid_chroma_body<up_mid_chroma_sse41>(a, b, out, count);
 }
+
+}  // namespace dsp_internal

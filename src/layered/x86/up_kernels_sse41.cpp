@@ -5,6 +5,8 @@
 #include "layered/simd/up_kernels_body.h"
 #include "layered/x86/up_kernels_x86.h"
 
+namespace dsp_internal {
+
 void up_h_luma_sse41(const uint8_t* row, const up_h_table& table, int16_t bias, int16_t* out) {
     up_h_luma_body(row, table, bias, out);
 }
@@ -31,3 +33,5 @@ void up_mid_luma_sse41(const uint8_t* a, const uint8_t* b, const uint8_t* c, con
 void up_mid_chroma_sse41(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
     up_mid_chroma_body<up_mid_chroma_c>(a, b, out, count);
 }
+
+}  // namespace dsp_internal
