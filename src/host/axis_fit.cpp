@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "host/host_sizes.h"
+
 namespace dsp_host {
 
 namespace {
-
-int32_t even_up(int32_t v) { return v + (v & 1); }
 
 int32_t bit_length(int64_t v) {
     int32_t n = 0;

@@ -9,20 +9,20 @@
 namespace dsp_host {
 
 struct axis_request {
-    int32_t in = 0;  // real extent entering the call
-    int32_t out = 0; // real extent leaving it
-    bool enlarging = false;      // the call's direction (the smaller side is aligned)
-    int32_t small_multiple = 16; // 16, or 32 for the height of an interlaced smaller picture
-    int32_t window_shift = 1;    // the window is rescaled to a multiple of 2^shift
-    bool field_of_frame = false; // the call maps one field of the larger frame (modes 2, 3)
+    int32_t in = 0;               // real extent entering the call
+    int32_t out = 0;              // real extent leaving it
+    bool enlarging = false;       // the call's direction (the smaller side is aligned)
+    int32_t small_multiple = 16;  // 16, or 32 for the height of an interlaced smaller picture
+    int32_t window_shift = 1;     // the window is rescaled to a multiple of 2^shift
+    bool field_of_frame = false;  // the call maps one field of the larger frame (modes 2, 3)
     int32_t level = 0;
 };
 
 struct axis_fit {
     int32_t lib_in = 0;  // sizes for dsp_resample_set_param
     int32_t lib_out = 0;
-    bool direct = false; // the library's own alignment serves: no padding beyond even sizes
-    double drift = 0;    // largest deviation from the ideal grid, in coarser-grid samples
+    bool direct = false;  // the library's own alignment serves: no padding beyond even sizes
+    double drift = 0;     // largest deviation from the ideal grid, in coarser-grid samples
 };
 
 // Largest planned drift that still counts as exact, in coarser-grid samples:

@@ -3,20 +3,12 @@
 #include <cstdlib>
 
 #include "host/axis_fit.h"
+#include "host/host_sizes.h"
 #include "host/plan_steps.h"
 
 namespace dsp_host {
 
 namespace {
-
-int32_t even_up(int32_t v) { return v + (v & 1); }
-
-std::string size_text(int32_t w, int32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
-
-std::string sizes_text(const dsp_host_settings& s) {
-    return " (" + size_text(s.in_width, s.in_height) + " -> " + size_text(s.out_width, s.out_height) +
-           ")";
-}
 
 stage one_call(const dsp_host_settings& s, int32_t method) {
     stage st;
@@ -40,6 +32,13 @@ void fixed_kernel_siting(plan& p, int32_t doublings_or_ratio_changes_x, int32_t 
                          (changes_y == 0 || s.in_chroma_phase_y == -1);
 }
 
+// The settings' window lies inside a width x height picture.
+bool window_inside(const dsp_host_settings& s, int32_t width, int32_t height) {
+    return s.window_left >= 0 && s.window_top >= 0 &&
+           int64_t{s.window_left} + s.window_width <= width &&
+           int64_t{s.window_top} + s.window_height <= height;
+}
+
 }  // namespace
 
 bool plan_dyadic(plan& p, std::string& error) {
@@ -52,9 +51,10 @@ bool plan_dyadic(plan& p, std::string& error) {
     const int32_t q = large_w / small_w;
     if ((q != 1 && q != 2 && q != 4 && q != 8) || q * small_w != large_w ||
         q * small_h != large_h) {
-        error = "dyadic needs one factor of 2, 4 or 8 in both directions: the output must be the "
-                "input divided or multiplied by it exactly" +
-                sizes_text(s);
+        error =
+            "dyadic needs one factor of 2, 4 or 8 in both directions: the output must be the "
+            "input divided or multiplied by it exactly" +
+            sizes_text(s);
         return false;
     }
     const int32_t stages = q == 8 ? 3 : q == 4 ? 2 : q == 2 ? 1 : 0;
@@ -86,10 +86,7 @@ bool plan_fixed_enlarger(plan& p, std::string& error) {
     if (s.in_width == s.out_width && s.in_height == s.out_height && !has_window) return true;
     stage st = one_call(s, s.method);
     if (has_window) {
-        st.call.in_width = even_up(s.in_width);
-        st.call.in_height = even_up(s.in_height);
-        st.call.out_width = even_up(s.out_width);
-        st.call.out_height = even_up(s.out_height);
+        set_even_sizes(st.call, s);
         st.call.window_override = true;
         st.call.window_left = s.window_left;
         st.call.window_top = s.window_top;
@@ -131,23 +128,19 @@ bool plan_crop(plan& p, std::string& error) {
     const bool enlarging = s.out_width > s.in_width || s.out_height > s.in_height;
     if (!has_window && s.in_width == s.out_width && s.in_height == s.out_height) return true;
     stage st = one_call(s, DSP_HOST_CROP);
-    st.call.in_width = even_up(s.in_width);
-    st.call.in_height = even_up(s.in_height);
-    st.call.out_width = even_up(s.out_width);
-    st.call.out_height = even_up(s.out_height);
+    set_even_sizes(st.call, s);
     if (enlarging) {
         // The input is placed at the window's position in a grey picture.
         st.fill = pad_fill::grey;
         if (has_window) {
             if (s.window_width != s.in_width || s.window_height != s.in_height) {
-                error = "crop enlarging places the input in a grey picture: the window size "
-                        "must be the input size (" +
-                        size_text(s.in_width, s.in_height) + ")";
+                error =
+                    "crop enlarging places the input in a grey picture: the window size "
+                    "must be the input size (" +
+                    size_text(s.in_width, s.in_height) + ")";
                 return false;
             }
-            if (s.window_left < 0 || s.window_top < 0 ||
-                int64_t{s.window_left} + s.window_width > s.out_width ||
-                int64_t{s.window_top} + s.window_height > s.out_height) {
+            if (!window_inside(s, s.out_width, s.out_height)) {
                 error = "the window leaves the output picture (" +
                         size_text(s.out_width, s.out_height) + ")";
                 return false;
@@ -158,16 +151,15 @@ bool plan_crop(plan& p, std::string& error) {
         }
     } else if (has_window) {
         if (s.window_width != s.out_width || s.window_height != s.out_height) {
-            error = "crop cuts the window out of the input: the window size must be the output "
-                    "size (" +
-                    size_text(s.out_width, s.out_height) + ")";
+            error =
+                "crop cuts the window out of the input: the window size must be the output "
+                "size (" +
+                size_text(s.out_width, s.out_height) + ")";
             return false;
         }
-        if (s.window_left < 0 || s.window_top < 0 ||
-            int64_t{s.window_left} + s.window_width > s.in_width ||
-            int64_t{s.window_top} + s.window_height > s.in_height) {
-            error = "the window leaves the input picture (" + size_text(s.in_width, s.in_height) +
-                    ")";
+        if (!window_inside(s, s.in_width, s.in_height)) {
+            error =
+                "the window leaves the input picture (" + size_text(s.in_width, s.in_height) + ")";
             return false;
         }
         // The even output picture is cut at the window's position; the
@@ -178,8 +170,7 @@ bool plan_crop(plan& p, std::string& error) {
         st.call.window_width = st.call.out_width;
         st.call.window_height = st.call.out_height;
         st.call.in_width = std::max(st.call.in_width, even_up(s.window_left + st.call.out_width));
-        st.call.in_height =
-            std::max(st.call.in_height, even_up(s.window_top + st.call.out_height));
+        st.call.in_height = std::max(st.call.in_height, even_up(s.window_top + st.call.out_height));
     }
     p.stages.push_back(st);
     return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/axis_fit.h"
+#include "host/host_sizes.h"
 #include "host/plan_steps.h"
 
 namespace dsp_host {
@@ -84,11 +85,11 @@ stage make_stage(const call_request& c) {
     st.src_height = c.src.h;
     st.dst_width = c.dst.w;
     st.dst_height = c.dst.h;
-    st.fill = lo_progressive(c.lib_mode) && hi_progressive(c.lib_mode)
-                  ? pad_fill::edge
-                  : (c.enlarging ? !lo_progressive(c.lib_mode) : !hi_progressive(c.lib_mode))
-                        ? pad_fill::edge_per_field
-                        : pad_fill::edge;
+    // The entering picture is the smaller one when enlarging; an
+    // interlaced one is padded field by field.
+    const bool source_interlaced =
+        c.enlarging ? !lo_progressive(c.lib_mode) : !hi_progressive(c.lib_mode);
+    st.fill = source_interlaced ? pad_fill::edge_per_field : pad_fill::edge;
     st.frames_in = c.two_frames && !c.enlarging ? 2 : 1;
     st.frames_out = c.two_frames && c.enlarging ? 2 : 1;
     st.drift = std::max(fx.drift, fy.drift);
@@ -108,7 +109,6 @@ std::vector<int32_t> reduction_steps(int32_t in, int32_t out, bool single_call) 
     if (s != out) sizes.push_back(out);
     return sizes;
 }
-
 
 // An axis whose ratio no padded pair near the real sizes gives (853 -> 1280)
 // goes through an intermediate size from which both calls are exact: an
@@ -131,7 +131,7 @@ bool chained_stages(const call_request& c, std::vector<stage>& out) {
         if (c.enlarging) {
             m = (to / in + 1) * in;  // a whole factor past the target
         } else {
-            m = to / 16 * 16;        // whole macroblocks below the target
+            m = to / 16 * 16;  // whole macroblocks below the target
             if (m < 16 || m >= to) return false;
         }
         if (m > max_library_extent / 2) return false;
@@ -175,14 +175,17 @@ bool plan_generic(plan& p, std::string& error) {
         return true;  // a copy
 
     // The field operation, as a library mode, and the direction it needs.
-    int32_t field_lib_mode = 0;   // library mode of the stage that changes the fields
-    int32_t other_lib_mode = 0;   // of the stages before it (after it: progressive or as is)
+    int32_t field_lib_mode = 0;  // library mode of the stage that changes the fields
+    int32_t other_lib_mode = 0;  // of the stages before it (after it: progressive or as is)
     int32_t after_lib_mode = 0;
     bool field_stage_enlarges = false;
     bool two_frames = false;
     switch (mode) {
-        case DSP_HOST_PROGRESSIVE: break;
-        case DSP_HOST_INTERLACED: field_lib_mode = other_lib_mode = after_lib_mode = 1; break;
+        case DSP_HOST_PROGRESSIVE:
+            break;
+        case DSP_HOST_INTERLACED:
+            field_lib_mode = other_lib_mode = after_lib_mode = 1;
+            break;
         case DSP_HOST_TOP_FIELD:
         case DSP_HOST_BOTTOM_FIELD:
             field_lib_mode = mode;
@@ -239,8 +242,8 @@ bool plan_generic(plan& p, std::string& error) {
         } else if (two_frames) {
             // Two frames become one at the last reduction.
             if (reductions == 0) {
-                calls.insert(calls.begin(), {false, {s.in_width, s.in_height},
-                                             {s.in_width, s.in_height}});
+                calls.insert(calls.begin(),
+                             {false, {s.in_width, s.in_height}, {s.in_width, s.in_height}});
             }
             field_index = 0;
             for (size_t i = 0; i < calls.size(); ++i)
@@ -248,16 +251,17 @@ bool plan_generic(plan& p, std::string& error) {
         } else {
             // One field becomes a frame at the first reduction.
             if (reductions == 0) {
-                calls.insert(calls.begin(), {false, {s.in_width, s.in_height},
-                                             {s.in_width, s.in_height}});
+                calls.insert(calls.begin(),
+                             {false, {s.in_width, s.in_height}, {s.in_width, s.in_height}});
             }
             field_index = 0;
         }
     }
     if (calls.empty()) calls.push_back({false, at, at});
     if (has_window && calls.size() > 1) {
-        error = "a window needs a plan of one call: both directions reduced, or both enlarged, "
-                "with no field operation of the other direction";
+        error =
+            "a window needs a plan of one call: both directions reduced, or both enlarged, "
+            "with no field operation of the other direction";
         return false;
     }
 
@@ -267,7 +271,7 @@ bool plan_generic(plan& p, std::string& error) {
         c.src = calls[i].src;
         c.dst = calls[i].dst;
         c.level = s.level;
-        c.lib_mode = !field_op ? field_lib_mode
+        c.lib_mode = !field_op          ? field_lib_mode
                      : i == field_index ? field_lib_mode
                      : i < field_index  ? other_lib_mode
                                         : after_lib_mode;
@@ -282,10 +286,7 @@ bool plan_generic(plan& p, std::string& error) {
         if (has_window) {
             // The host's window: one call with the window as given.
             library_call& lib = st.call;
-            lib.in_width = s.in_width + (s.in_width & 1);
-            lib.in_height = s.in_height + (s.in_height & 1);
-            lib.out_width = s.out_width + (s.out_width & 1);
-            lib.out_height = s.out_height + (s.out_height & 1);
+            set_even_sizes(lib, s);
             lib.window_override = true;
             lib.window_left = s.window_left;
             lib.window_top = s.window_top;

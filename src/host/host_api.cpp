@@ -168,7 +168,6 @@ extern "C" int32_t dsp_host_resize(dsp_host_worker* worker, const dsp_host_image
     const int32_t rc = run(worker, outputs);
     if (rc != DSP_HOST_OK) return rc;
     for (int32_t f = 0; f < w.p.frames_out; ++f)
-        dsp_host::copy_picture(outputs[f], dsp_host::view_of(output[f]), s.out_width,
-                               s.out_height);
+        dsp_host::copy_picture(outputs[f], dsp_host::view_of(output[f]), s.out_width, s.out_height);
     return DSP_HOST_OK;
 }

@@ -47,10 +47,10 @@ struct stage {
     int32_t dst_width = 0;  // picture taken from the top-left of the library output
     int32_t dst_height = 0;
     pad_fill fill = pad_fill::edge;
-    int32_t frames_in = 1;   // 2: two progressive frames become one interlaced frame
-    int32_t frames_out = 1;  // 2: one interlaced frame becomes two progressive frames
-    double drift = 0;        // planned deviation from the ideal grid, coarser-grid samples
-    bool extra_rows = false; // the output carries grey rows beyond the window (a bob)
+    int32_t frames_in = 1;    // 2: two progressive frames become one interlaced frame
+    int32_t frames_out = 1;   // 2: one interlaced frame becomes two progressive frames
+    double drift = 0;         // planned deviation from the ideal grid, coarser-grid samples
+    bool extra_rows = false;  // the output carries grey rows beyond the window (a bob)
 };
 
 struct plan {

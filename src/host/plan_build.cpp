@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/axis_fit.h"
+#include "host/host_sizes.h"
 #include "host/plan_steps.h"
 
 namespace dsp_host {
@@ -12,12 +13,8 @@ namespace {
 
 constexpr int32_t max_side = 16384;
 
-std::string size_text(int32_t w, int32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
-
 bool check_settings(const dsp_host_settings& s, std::string& error) {
-    const std::string sizes =
-        " (" + size_text(s.in_width, s.in_height) + " -> " + size_text(s.out_width, s.out_height) +
-        ")";
+    const std::string sizes = sizes_text(s);
     for (int32_t v : {s.in_width, s.in_height, s.out_width, s.out_height}) {
         if (v < 1 || v > max_side) {
             error = "sizes must be 1 to " + std::to_string(max_side) + " samples per side" + sizes;
@@ -37,8 +34,8 @@ bool check_settings(const dsp_host_settings& s, std::string& error) {
         error = "field modes other than progressive need the generic method";
         return false;
     }
-    for (int32_t p : {s.in_chroma_phase_x, s.in_chroma_phase_y, s.out_chroma_phase_x,
-                      s.out_chroma_phase_y}) {
+    for (int32_t p :
+         {s.in_chroma_phase_x, s.in_chroma_phase_y, s.out_chroma_phase_x, s.out_chroma_phase_y}) {
         if (p < -1 || p > 1) {
             error = "chroma phases must be -1, 0 or 1";
             return false;
@@ -75,18 +72,20 @@ bool check_settings(const dsp_host_settings& s, std::string& error) {
     if (s.field_mode == DSP_HOST_FRAMES_TO_FIELDS_TFF ||
         s.field_mode == DSP_HOST_FRAMES_TO_FIELDS_BFF) {
         if (s.out_height > s.in_height) {
-            error = "frames-to-fields makes one frame from two: the output cannot be taller "
-                    "than the input" +
-                    sizes;
+            error =
+                "frames-to-fields makes one frame from two: the output cannot be taller "
+                "than the input" +
+                sizes;
             return false;
         }
     }
     if (s.field_mode == DSP_HOST_FIELDS_TO_FRAMES_TFF ||
         s.field_mode == DSP_HOST_FIELDS_TO_FRAMES_BFF) {
         if (s.out_height < s.in_height / 2) {
-            error = "fields-to-frames makes a frame from each field: the output must be at "
-                    "least as tall as one field" +
-                    sizes;
+            error =
+                "fields-to-frames makes a frame from each field: the output must be at "
+                "least as tall as one field" +
+                sizes;
             return false;
         }
     }
@@ -120,10 +119,18 @@ bool build_plan(const dsp_host_settings& settings, plan& result, std::string& er
     if (!check_settings(settings, error)) return false;
     bool ok = false;
     switch (settings.method) {
-        case DSP_HOST_GENERIC: ok = plan_generic(p, error); break;
-        case DSP_HOST_DYADIC: ok = plan_dyadic(p, error); break;
-        case DSP_HOST_CROP: ok = plan_crop(p, error); break;
-        default: ok = plan_fixed_enlarger(p, error); break;
+        case DSP_HOST_GENERIC:
+            ok = plan_generic(p, error);
+            break;
+        case DSP_HOST_DYADIC:
+            ok = plan_dyadic(p, error);
+            break;
+        case DSP_HOST_CROP:
+            ok = plan_crop(p, error);
+            break;
+        default:
+            ok = plan_fixed_enlarger(p, error);
+            break;
     }
     if (!ok) return false;
     finish_plan(p);

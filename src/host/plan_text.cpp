@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/host_sizes.h"
+
 namespace dsp_host {
 
 namespace {
@@ -12,14 +14,12 @@ const char* method_name(int32_t m) {
 }
 
 const char* field_name(int32_t f) {
-    static const char* const names[] = {"progressive",          "interlaced",
-                                        "top-field",            "bottom-field",
-                                        "frames-to-fields-tff", "frames-to-fields-bff",
-                                        "fields-to-frames-tff", "fields-to-frames-bff"};
+    static const char* const names[] = {
+        "progressive",          "interlaced",           "top-field",
+        "bottom-field",         "frames-to-fields-tff", "frames-to-fields-bff",
+        "fields-to-frames-tff", "fields-to-frames-bff"};
     return f >= 0 && f <= 7 ? names[f] : "unknown";
 }
-
-std::string size_text(int32_t w, int32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
 
 std::string format(const char* fmt, double v) {
     char buf[64];
@@ -38,7 +38,8 @@ std::string describe_plan(const plan& p) {
         t += "a copy\n";
         return t;
     }
-    t += std::to_string(p.stages.size()) + (p.stages.size() == 1 ? " library call" : " library calls");
+    t += std::to_string(p.stages.size()) +
+         (p.stages.size() == 1 ? " library call" : " library calls");
     if (s.method == 0)
         t += ", largest drift " + format("%.4f", p.max_drift) + " samples" +
              (p.geometry_exact ? " (exact)" : " (not within 1/32 of a sample)");
@@ -47,9 +48,8 @@ std::string describe_plan(const plan& p) {
         const stage& st = p.stages[i];
         const library_call& c = st.call;
         const bool up = c.out_width > c.in_width || c.out_height > c.in_height;
-        t += "  call " + std::to_string(i + 1) + ": " +
-             size_text(st.src_width, st.src_height) + " -> " +
-             size_text(st.dst_width, st.dst_height) + (up ? " enlarging" : " reducing") +
+        t += "  call " + std::to_string(i + 1) + ": " + size_text(st.src_width, st.src_height) +
+             " -> " + size_text(st.dst_width, st.dst_height) + (up ? " enlarging" : " reducing") +
              ", library " + size_text(c.in_width, c.in_height) + " -> " +
              size_text(c.out_width, c.out_height);
         if (c.in_width != st.src_width || c.in_height != st.src_height)
@@ -67,7 +67,8 @@ std::string describe_plan(const plan& p) {
                  std::to_string(c.window_height) + " at " + std::to_string(c.window_left) + "," +
                  std::to_string(c.window_top);
         else if (c.window_position_only)
-            t += ", placed at " + std::to_string(c.window_left) + "," + std::to_string(c.window_top);
+            t +=
+                ", placed at " + std::to_string(c.window_left) + "," + std::to_string(c.window_top);
         if (st.frames_in == 2) t += ", two frames in";
         if (st.frames_out == 2) t += ", two frames out";
         if (st.dst_width != c.out_width || st.dst_height != c.out_height)

@@ -41,8 +41,7 @@ picture_view view_of(const dsp_host_image& image) {
     return v;
 }
 
-void copy_picture(const picture_view& from, const picture_view& to, int32_t width,
-                  int32_t height) {
+void copy_picture(const picture_view& from, const picture_view& to, int32_t width, int32_t height) {
     for (int i = 0; i < 3; ++i) {
         const int32_t w = i == 0 ? width : chroma_extent(width);
         const int32_t h = i == 0 ? height : chroma_extent(height);
@@ -69,7 +68,8 @@ void fill_beyond(const picture_view& where, const contract_buffers& b, int32_t w
             for (int32_t r = 0; r < buffer_h; ++r) {
                 uint8_t* row = base + r * stride;
                 const int32_t from = r < h ? w : 0;
-                if (from < buffer_w) std::memset(row + from, 128, static_cast<size_t>(buffer_w - from));
+                if (from < buffer_w)
+                    std::memset(row + from, 128, static_cast<size_t>(buffer_w - from));
             }
             continue;
         }

@@ -31,8 +31,7 @@ picture_view secondary_view(contract_buffers& b);
 inline int32_t chroma_extent(int32_t luma) { return (luma + 1) / 2; }
 
 // Copies a width x height picture.
-void copy_picture(const picture_view& from, const picture_view& to, int32_t width,
-                  int32_t height);
+void copy_picture(const picture_view& from, const picture_view& to, int32_t width, int32_t height);
 
 // Fills the buffer beyond the width x height picture at its top-left, up to
 // fill_width x fill_height luma samples (halved for chroma, within the

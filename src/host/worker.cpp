@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/axis_fit.h"
+#include "host/host_sizes.h"
 
 namespace dsp_host {
 
@@ -68,11 +69,10 @@ int32_t prepare_worker(worker_state& w) {
         lanes = st.frames_in == 2 ? 1 : st.frames_out == 2 ? 2 : lanes;
     }
     if (p.stages.empty()) {
-        // Even sizes, as every library buffer has: the chroma planes of an
-        // odd picture hold (w + 1) / 2 samples per row.
+        // Even sizes, as every library buffer has.
         library_call whole;
-        whole.in_width = whole.out_width = p.settings.in_width + (p.settings.in_width & 1);
-        whole.in_height = whole.out_height = p.settings.in_height + (p.settings.in_height & 1);
+        whole.in_width = whole.out_width = even_up(p.settings.in_width);
+        whole.in_height = whole.out_height = even_up(p.settings.in_height);
         for (int32_t i = 0; i < p.frames_in; ++i)
             make_contract_buffers(w.copy_source[i], whole, false);
     }
@@ -132,7 +132,8 @@ int32_t run_staged(worker_state& w, picture_view* outputs) {
             current[1] = secondary_view(ss.lanes[0]);
             lanes = 2;
         } else {
-            for (int32_t l = 0; l < lanes; ++l) current[l] = primary_view(ss.lanes[static_cast<size_t>(l)]);
+            for (int32_t l = 0; l < lanes; ++l)
+                current[l] = primary_view(ss.lanes[static_cast<size_t>(l)]);
         }
     }
     for (int32_t l = 0; l < lanes; ++l) outputs[l] = current[l];
