@@ -16,6 +16,7 @@
 
 #include "core/resample_call.h"
 #include "simd/checkasm.h"
+#include "support/call_configs.h"
 #include "support/test_picture.h"
 #include "support/whole_call.h"
 
@@ -101,13 +102,7 @@ const fixed_call calls[] = {
     {"sixtap_doubling_width_only", 4, 170, 40, 340, 40},
 };
 
-struct owned_ctx {
-    resample_ctx* ctx;
-    explicit owned_ctx(resample_ctx* c) : ctx(c) {}
-    owned_ctx(const owned_ctx&) = delete;
-    owned_ctx& operator=(const owned_ctx&) = delete;
-    ~owned_ctx() { dsp_resample_destroy(ctx); }
-};
+using test::owned_ctx;
 
 // The context as the host leaves it: configured, accepted, then edited.
 resample_ctx* configured_context(const fixed_call& c) {

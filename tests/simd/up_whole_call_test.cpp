@@ -12,6 +12,7 @@
 
 #include "core/resample_call.h"
 #include "simd/checkasm.h"
+#include "support/call_configs.h"
 #include "support/test_picture.h"
 #include "support/whole_call.h"
 
@@ -65,13 +66,7 @@ const enlarge_shape shapes[] = {
     {"method_2_odd", 45, 31, 100, 77, RESAMPLE_CROP},
 };
 
-struct owned_ctx {
-    resample_ctx* ctx;
-    explicit owned_ctx(resample_ctx* c) : ctx(c) {}
-    owned_ctx(const owned_ctx&) = delete;
-    owned_ctx& operator=(const owned_ctx&) = delete;
-    ~owned_ctx() { dsp_resample_destroy(ctx); }
-};
+using test::owned_ctx;
 
 using call_result = test::whole_call_result;
 
