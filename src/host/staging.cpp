@@ -65,11 +65,11 @@ void fill_beyond(const picture_view& where, const contract_buffers& b, int32_t w
         uint8_t* base = where.plane[i];
         const ptrdiff_t stride = where.stride[i];
         if (fill == pad_fill::grey) {
-            for (int32_t r = 0; r < buffer_h; ++r) {
+            // Only what the library reads: it writes every output sample.
+            for (int32_t r = 0; r < fh; ++r) {
                 uint8_t* row = base + r * stride;
                 const int32_t from = r < h ? w : 0;
-                if (from < buffer_w)
-                    std::memset(row + from, 128, static_cast<size_t>(buffer_w - from));
+                if (from < fw) std::memset(row + from, 128, static_cast<size_t>(fw - from));
             }
             continue;
         }

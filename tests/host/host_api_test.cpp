@@ -261,6 +261,32 @@ INSTANTIATE_TEST_SUITE_P(
                       identity_case{"sixtap_1_5x", 640, 368, 960, 552, DSP_HOST_SIXTAP, 0}),
     [](const ::testing::TestParamInfo<identity_case>& info) { return info.param.what; });
 
+// Crop enlarging places the picture at the window's position in grey, odd
+// sizes included; the padding beyond the picture must not show.
+TEST(HostApi, CropPadsIntoGrey) {
+    const test_frame src = random_frame(51, 33, 4);
+    dsp_host_settings s;
+    dsp_host_settings_init(&s, 51, 33, 97, 70);
+    s.method = DSP_HOST_CROP;
+    s.window_left = 6;
+    s.window_top = 4;
+    s.window_width = 51;
+    s.window_height = 33;
+    std::vector<test_frame> frames{src};
+    const std::vector<test_frame> out = host_resize(s, frames);
+    ASSERT_EQ(out.size(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        const int32_t l = i ? 3 : 6, t = i ? 2 : 4;
+        for (int32_t y = 0; y < out[0].plane_height(i); ++y)
+            for (int32_t x = 0; x < out[0].plane_width(i); ++x) {
+                const bool inside = x >= l && y >= t && x - l < src.plane_width(i) &&
+                                    y - t < src.plane_height(i);
+                ASSERT_EQ(out[0].at(i, x, y), inside ? src.at(i, x - l, y - t) : 128)
+                    << "plane " << i << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(HostApi, StagedSourceGivesTheSameBytes) {
     dsp_host_settings s;
     dsp_host_settings_init(&s, 960, 540, 1280, 720);
