@@ -13,6 +13,11 @@ uint32_t query_cpu_features() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("sse4.1")) flags |= cpu_flag_sse41;
     if (__builtin_cpu_supports("avx2")) flags |= cpu_flag_avx2;
+    // Likewise for the ZMM and mask registers of AVX-512.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl")) {
+        flags |= cpu_flag_avx512;
+    }
 #endif
 #if defined(DSP_RESAMPLE_NEON_KERNELS) && defined(__aarch64__)
     // Advanced SIMD is part of every AArch64 CPU the ABI targets.

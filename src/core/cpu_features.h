@@ -14,6 +14,9 @@ namespace dsp_internal {
 constexpr uint32_t cpu_flag_sse41 = 1u << 0;
 constexpr uint32_t cpu_flag_avx2 = 1u << 1;
 constexpr uint32_t cpu_flag_neon = 1u << 2;
+// AVX-512 Foundation with the byte/word (BW) and 128/256-bit (VL) parts: the
+// word permutes and byte-granular masks the 512-bit kernels rely on.
+constexpr uint32_t cpu_flag_avx512 = 1u << 3;
 
 // The features this CPU and operating system support, as far as the library
 // was built with fast paths for them: 0 on other architectures and in builds
@@ -32,6 +35,7 @@ inline constexpr cpu_level cpu_levels[] = {
     {"scalar", 0},
     {"sse4.1", cpu_flag_sse41},
     {"avx2", cpu_flag_sse41 | cpu_flag_avx2},
+    {"avx512", cpu_flag_sse41 | cpu_flag_avx2 | cpu_flag_avx512},
     {"neon", cpu_flag_neon},
 };
 
