@@ -2,11 +2,13 @@
 // scalar path and the peer libraries found at build time, all in one run,
 // single-threaded, on the same generated picture. Prints one table.
 //
-//   dsp_bench [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only]
+//   dsp_bench [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only] [--levels]
 //
 // --job runs only the jobs whose label contains TEXT (a label ending in
 // TEXT when TEXT ends in '$'); --ours-only leaves out the scalar path and
-// the peers, for quick A/B runs of two builds.
+// the peers, for quick A/B runs of two builds; --levels adds a row for each
+// fast level this machine runs (sse4.1, avx2, ...), timed in turn with the
+// detected one.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -193,8 +195,8 @@ struct job_result {
 
 class job_runner {
   public:
-    job_runner(const job& j, const timing_settings& t, bool ours_only)
-        : j_(j), timing_(t), ours_only_(ours_only), pristine_(j), work_(j) {
+    job_runner(const job& j, const timing_settings& t, bool ours_only, bool each_level)
+        : j_(j), timing_(t), ours_only_(ours_only), each_level_(each_level), pristine_(j), work_(j) {
         for (int f = 0; f < input_frames(j); ++f) {
             paint_scene(pristine_.planes[f][0].data(), pristine_.stride[0],
                         pristine_.planes[f][1].data(), pristine_.planes[f][2].data(),
@@ -281,13 +283,24 @@ class job_runner {
             for (int p = 0; p < 3; ++p)
                 if (scalar_out.planes[f][p] != work_.planes[f][p])
                     r.note = "FAST PATH DIFFERS FROM THE SCALAR PATH";
-        const double fast = median_frame_ms([&] { restore_host_input(); },
-                                            [&] {
-                                                yuv_picture pic = work_.descriptor();
-                                                dsp_resample(ctx, &pic, &ow, &oh);
-                                            },
-                                            timing_);
-        r.rows.push_back({"dsp_resample", true, fast});
+        // With --levels, every fast level the machine runs beside the
+        // detected one, frames taken in turn.
+        std::vector<std::function<void()>> frames = {[&] {
+            yuv_picture pic = work_.descriptor();
+            dsp_resample(ctx, &pic, &ow, &oh);
+        }};
+        std::vector<std::string> names = {"dsp_resample"};
+        for (const cpu_level& level : cpu_levels) {
+            if (!each_level_ || level.flags == 0 ||
+                !cpu_level_runs_on(level, detect_cpu_features())) {
+                continue;
+            }
+            frames.push_back([&call, flags = level.flags] { call(flags); });
+            names.push_back(std::string("dsp_resample ") + level.name);
+        }
+        const std::vector<double> ms =
+            median_frame_ms_in_turn([&] { restore_host_input(); }, frames, timing_);
+        for (size_t i = 0; i < ms.size(); ++i) r.rows.push_back({names[i], true, ms[i]});
         if (ours_only_) return finish(ctx);
         const double scalar =
             median_frame_ms([&] { restore_host_input(); }, [&] { call(0); }, timing_);
@@ -348,6 +361,7 @@ class job_runner {
     job j_;
     timing_settings timing_;
     bool ours_only_;
+    bool each_level_;
     host_picture pristine_;
     host_picture work_;
 };
@@ -401,6 +415,7 @@ int main(int argc, char** argv) {
     timing_settings timing;
     std::string only;
     bool ours_only = false;
+    bool each_level = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--job" && i + 1 < argc) {
@@ -411,10 +426,13 @@ int main(int argc, char** argv) {
             timing.min_frames = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--ours-only") {
             ours_only = true;
+        } else if (arg == "--levels") {
+            each_level = true;
         } else {
             std::fprintf(
                 stderr,
-                "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only]\n",
+                "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only] "
+                "[--levels]\n",
                 argv[0]);
             return 2;
         }
@@ -430,7 +448,7 @@ int main(int argc, char** argv) {
     std::vector<job_result> results;
     for (const job& j : jobs) {
         if (!label_matches(label(j), only)) continue;
-        job_runner runner(j, timing, ours_only);
+        job_runner runner(j, timing, ours_only, each_level);
         results.push_back(runner.run());
     }
     print_table(results);
