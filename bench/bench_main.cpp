@@ -69,6 +69,9 @@ const job jobs[] = {
     {960, 540, 1920, 1080, RESAMPLE_SIXTAP, 0},
     {1920, 1080, 960, 540, RESAMPLE_DYADIC, 0},
     {1920, 1080, 960, 540, RESAMPLE_GENERIC, 0, true},
+    // The dyadic 2:1 beside the generic one where memory sets the pace.
+    {3840, 2160, 1920, 1080, RESAMPLE_DYADIC, 0},
+    {1920, 1080, 960, 540, RESAMPLE_DYADIC, 0, true},
 };
 
 std::string label(const job& j) {

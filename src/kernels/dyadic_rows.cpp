@@ -88,6 +88,10 @@ dyadic_row_kernels choose_dyadic_row_kernels(uint32_t cpu_flags) {
         k = {double_luma_row_avx2,    half_sample_rows_avx2, double_luma_sums_avx2,
              double_chroma_rows_avx2, halve_row_avx2,        halve_rows_avx2};
     }
+    if (cpu_flags & cpu_flag_avx512) {
+        k.halve_row = halve_row_avx512;
+        k.halve_rows = halve_rows_avx512;
+    }
 #endif
 #ifdef DSP_RESAMPLE_NEON_KERNELS
     if (cpu_flags & cpu_flag_neon) {
