@@ -25,9 +25,7 @@ row_ring take_ring(scratch_arena& scratch, int32_t slot_count, int32_t n) {
 
 // Copies plane row r (n samples) into its slot and repeats its edges.
 void load_row(const plane_area& area, int32_t r, int32_t n, const row_ring& ring) {
-    uint8_t* line = ring.row(r);
-    std::memcpy(line, area.data + static_cast<ptrdiff_t>(r) * area.stride, static_cast<size_t>(n));
-    fill_line_margins(line, n);
+    copy_line_with_margins(ring.row(r), area.data + static_cast<ptrdiff_t>(r) * area.stride, n);
 }
 
 uint8_t* plane_row(const plane_area& area, int32_t r) {
@@ -37,6 +35,17 @@ uint8_t* plane_row(const plane_area& area, int32_t r) {
 bool inside(const plane_area& area, int64_t columns, int64_t rows) {
     return area.data != nullptr && columns >= 1 && rows >= 1 && columns <= area.stride &&
            rows <= area.rows;
+}
+
+// Output columns of one band of a halving. The ring of horizontal sums is
+// read 11 times for every output row; for a band of up to 1024 columns it
+// stays in the first-level data cache, while wider rows (from 4K up) ran
+// markedly slower per sample. Wider planes go in bands of at most 768
+// columns, a multiple of 64 wide.
+int32_t halving_band_width(int32_t ow) {
+    if (ow <= 1024) return ow;
+    const int32_t bands = (ow + 767) / 768;
+    return ((ow + bands - 1) / bands + 63) / 64 * 64;
 }
 
 }  // namespace
@@ -116,37 +125,52 @@ bool dyadic_double_chroma_fast(const plane_area& area, int32_t w, int32_t h,
 // From the top down, input row r is filtered into the ring when the first
 // output that needs it comes up (j >= (r - 6) / 2, so r > j): before any
 // output row replaces it.
+//
+// A plane wider than one band goes band by band, left to right. Output
+// columns c0 ... c1 - 1 take input columns 2 c0 - 6 ... 2 c1 + 5; the
+// kernels may read from 2 c0 - 32 to 2 c1 + 31, so each row's copy runs from
+// 2 c0 - 64 to 2 c1 + 31 (the margins stand in at the plane's edges). The
+// outputs a band writes replace input columns below c1, which only this band
+// and those before it read.
 bool dyadic_halve_fast(const plane_area& area, int32_t w, int32_t h, const dyadic_row_kernels& k,
                        scratch_arena& scratch) {
     const int32_t ow = w >> 1;
     const int32_t oh = h >> 1;
+    const int32_t band = halving_band_width(ow);
+    const int32_t band_input = std::min(w, 2 * band + 96);
     if (ow < 1 || oh < 1 || !inside(area, w, h) ||
-        !scratch_fits(scratch, scratch_block(line_span(w)) +
-                                   16 * scratch_block(line_span(ow) * sizeof(int16_t)))) {
+        !scratch_fits(scratch, scratch_block(line_span(band_input)) +
+                                   16 * scratch_block(line_span(band) * sizeof(int16_t)))) {
         return false;
     }
     const size_t mark = scratch.used;
-    uint8_t* input = take_bytes(scratch, line_span(w)) + line_margin;
+    uint8_t* input = take_bytes(scratch, line_span(band_input)) + line_margin;
     int16_t* sums[16];
-    for (int s = 0; s < 16; ++s) sums[s] = take_int16(scratch, line_span(ow)) + line_margin;
-    int32_t filtered = 0;  // input rows 0 ... filtered - 1 are in the ring
-    for (int32_t j = 0; j < oh; ++j) {
-        for (; filtered <= std::min(2 * j + 6, h - 1); ++filtered) {
-            // The rows of the output two ahead, asked for early: once the
-            // plane is larger than the caches the hardware prefetcher picks
-            // up each new row late.
-            if (filtered + 4 < h) {
-                const uint8_t* ahead = plane_row(area, filtered + 4);
-                for (int32_t c = 0; c < w; c += 64) __builtin_prefetch(ahead + c);
-                __builtin_prefetch(ahead + w - 1);
+    for (int s = 0; s < 16; ++s) sums[s] = take_int16(scratch, line_span(band)) + line_margin;
+    for (int32_t c0 = 0; c0 < ow; c0 += band) {
+        const int32_t c1 = std::min(ow, c0 + band);
+        // 64 rather than 32 columns before: the kernels' aligned loads stay
+        // aligned.
+        const int32_t first = std::max(0, 2 * c0 - 64);
+        const int32_t count = std::min(w, 2 * c1 + 32) - first;
+        int32_t filtered = 0;  // input rows 0 ... filtered - 1 are in the ring
+        for (int32_t j = 0; j < oh; ++j) {
+            for (; filtered <= std::min(2 * j + 6, h - 1); ++filtered) {
+                // The rows of the output two ahead, asked for early: once
+                // the plane is larger than the caches the hardware
+                // prefetcher picks up each new row late.
+                if (filtered + 4 < h) {
+                    const uint8_t* ahead = plane_row(area, filtered + 4) + first;
+                    for (int32_t c = 0; c < count; c += 64) __builtin_prefetch(ahead + c);
+                    __builtin_prefetch(ahead + count - 1);
+                }
+                copy_line_with_margins(input, plane_row(area, filtered) + first, count);
+                k.halve_row(input + (2 * c0 - first), c1 - c0, sums[filtered & 15]);
             }
-            std::memcpy(input, plane_row(area, filtered), static_cast<size_t>(w));
-            fill_line_margins(input, w);
-            k.halve_row(input, ow, sums[filtered & 15]);
+            const int16_t* rows[13];
+            for (int t = 0; t < 13; ++t) rows[t] = sums[std::clamp(2 * j + t - 6, 0, h - 1) & 15];
+            k.halve_rows(rows, c1 - c0, plane_row(area, j) + c0);
         }
-        const int16_t* rows[13];
-        for (int t = 0; t < 13; ++t) rows[t] = sums[std::clamp(2 * j + t - 6, 0, h - 1) & 15];
-        k.halve_rows(rows, ow, plane_row(area, j));
     }
     give_back(scratch, mark);
     return true;

@@ -25,4 +25,10 @@ constexpr size_t line_span(int32_t n) { return static_cast<size_t>(n) + 2 * line
 void fill_line_margins(uint8_t* line, int32_t n);
 void fill_line_margins(int16_t* line, int32_t n);
 
+// Copies the n samples of src into line and fills the margins, as a copy
+// followed by fill_line_margins gives them. The edge samples are read from
+// src: read back from the copy, they would wait for its stores. n must be
+// at least 1.
+void copy_line_with_margins(uint8_t* line, const uint8_t* src, int32_t n);
+
 }  // namespace dsp_internal

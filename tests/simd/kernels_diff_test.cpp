@@ -129,7 +129,7 @@ TEST_F(FastFixedKernelRows, DyadicHalvingMatchesTheReference) {
     for (const cpu_level& level : levels) {
         const dyadic_row_kernels fast = choose_dyadic_row_kernels(level.flags);
         for (int i = 0; i < iterations; ++i) {
-            const int32_t n = checkasm::interesting_length(gen, 100);
+            const int32_t n = checkasm::interesting_length(gen, 200);
             const std::string where = checkasm::context(level, i) + "n " + std::to_string(n) + ", ";
             // Inputs of an even or an odd length: the last output's taps
             // reach past both into the margin.

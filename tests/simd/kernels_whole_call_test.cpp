@@ -60,6 +60,9 @@ const fixed_call calls[] = {
     {"dyadic_down_2_two_rows", 1, 130, 2, 65, 1},
     {"dyadic_down_4_odd", 1, 196, 44, 49, 11},
     {"dyadic_down_2_wide", 1, 330, 30, 165, 15},
+    // Outputs wider than 1024 columns go in bands.
+    {"dyadic_down_2_banded", 1, 2310, 22, 1155, 11},
+    {"dyadic_down_4_banded", 1, 4400, 24, 1100, 6},
     {"dyadic_down_2_field_mode_4", 1, 176, 144, 88, 72, 4},
     {"dyadic_sizes_not_a_factor", 1, 64, 48, 128, 96, 0, 0, 0, 0, 0, dyadic_width_not_a_factor, -2},
 

@@ -94,6 +94,13 @@ void halve_rows_avx512(const int16_t* const rows[13], int32_t n, uint8_t* out) {
             _mm512_packus_epi16(halve_columns32(local, c), halve_columns32(local, c + 32));
         _mm512_storeu_si512(out + c, _mm512_permutexvar_epi64(order, packed));
     }
+    // Chroma lines of 1920-wide pictures end on half a step.
+    if (c + 32 <= n) {
+        const __m512i half = halve_columns32(local, c);
+        const __m512i packed = _mm512_permutexvar_epi64(order, _mm512_packus_epi16(half, half));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), _mm512_castsi512_si256(packed));
+        c += 32;
+    }
     const int16_t* rest[13];
     for (int t = 0; t < 13; ++t) rest[t] = rows[t] + c;
     halve_rows_avx2(rest, n - c, out + c);
