@@ -49,30 +49,36 @@ inline __m512i halve_columns32(const int16_t* const* rows, int32_t c) {
 
 }  // namespace
 
-// The seven tap-pair windows of halve_row_body, starting at bytes 2j - 6,
-// -4, ... 6: full-register loads at unaligned addresses split across two
-// cache lines and take twice the load bandwidth, so the windows at -4, 0
-// and 4 are cut from the two aligned-apart registers that cover bytes
-// 2j - 32 ... 2j + 95 (one load per step, the other kept from the step
-// before) and only the others are loaded. Every byte read lies within
-// 32 bytes of the outputs' input samples, inside the margins.
+// halve_row_body's tap pairs on 512-bit registers, with two changes. The
+// outer taps, 2 on bytes 2j - 6 and 2j + 6, share one multiply: a byte blend
+// puts both samples into one 16-bit lane (the windows from 2j - 6 and from
+// 2j + 5 hold them in its low and its high byte). And full-register loads at
+// unaligned addresses split across two cache lines, taking twice the load
+// bandwidth, so the windows from 2j - 4, 2j and 2j + 4 are cut from the two
+// registers that cover bytes 2j - 32 ... 2j + 95 (one aligned load per step
+// where the line is, the other kept from the step before). Every byte read
+// lies within 32 bytes of the outputs' input samples, inside the margins.
+// No product pair reaches the multiply's saturation (at most 45 * 255), and
+// the 16-bit adds wrap, so the two partial sums may be formed in any order:
+// their total lies within the offset range.
 void halve_row_avx512(const uint8_t* p, int32_t n, int16_t* h) {
-    const __m512i t0 = byte_pair(2, 0), t1 = byte_pair(-4, -3), t2 = byte_pair(5, 19),
+    const __m512i outer = byte_pair(2, 2), t1 = byte_pair(-4, -3), t2 = byte_pair(5, 19),
                   t3 = byte_pair(26, 19), t4 = byte_pair(5, -3), t5 = byte_pair(-4, 0);
     const __m512i offset = _mm512_set1_epi16(static_cast<int16_t>(halving_sum_offset));
+    const __mmask64 high_bytes = 0xaaaaaaaaaaaaaaaaull;
     int32_t j = 0;
     if (n >= 32) {
         __m512i low = load512(p - 32);
         for (; j + 32 <= n; j += 32) {
             const uint8_t* first = p + 2 * j - 6;
             const __m512i high = load512(p + 2 * j + 32);
-            __m512i even = _mm512_add_epi16(offset, _mm512_maddubs_epi16(load512(first), t0));
+            const __m512i ends = _mm512_mask_blend_epi8(high_bytes, load512(first), load512(first + 11));
+            __m512i even = _mm512_add_epi16(offset, _mm512_maddubs_epi16(ends, outer));
             __m512i odd = _mm512_maddubs_epi16(_mm512_alignr_epi32(high, low, 7), t1);
             even = _mm512_add_epi16(even, _mm512_maddubs_epi16(load512(first + 4), t2));
             odd = _mm512_add_epi16(odd, _mm512_maddubs_epi16(_mm512_alignr_epi32(high, low, 8), t3));
             even = _mm512_add_epi16(even, _mm512_maddubs_epi16(load512(first + 8), t4));
             odd = _mm512_add_epi16(odd, _mm512_maddubs_epi16(_mm512_alignr_epi32(high, low, 9), t5));
-            even = _mm512_add_epi16(even, _mm512_maddubs_epi16(load512(first + 12), t0));
             _mm512_storeu_si512(h + j, _mm512_add_epi16(even, odd));
             low = high;
         }
