@@ -28,7 +28,12 @@ inline vec load_shared(const void* p) {
     __asm__("" : "+v"(v));
     return v;
 }
+inline vec load_widen_u8(const void* p) {
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(static_cast<const __m256i*>(p)));
+}
 inline void store(void* p, vec v) { _mm512_storeu_si512(p, v); }
+
+inline vec zero() { return _mm512_setzero_si512(); }
 
 inline vec splat_s16(int16_t x) { return _mm512_set1_epi16(x); }
 inline vec splat_s32(int32_t x) { return _mm512_set1_epi32(x); }
@@ -78,6 +83,14 @@ inline vec narrow_s16_to_u8(vec a, vec b) { return _mm512_packus_epi16(a, b); }
 inline vec narrow_s16_to_u8_in_order(vec a, vec b) {
     return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7),
                                     narrow_s16_to_u8(a, b));
+}
+
+// The in-block interleaves leave lo with the low half of each block's
+// columns and hi with the high half; the permutations store them in order.
+inline void store_halves_s16(int16_t* p, vec lo, vec hi) {
+    store(p, _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi));
+    store(p + vec_bytes / 2,
+          _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), hi));
 }
 
 }  // namespace
