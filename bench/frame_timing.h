@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 struct timing_settings {
@@ -16,10 +17,17 @@ struct timing_settings {
 double median_frame_ms(const std::function<void()>& prepare, const std::function<void()>& frame,
                        const timing_settings& settings);
 
+// One implementation of a job for median_frame_ms_in_turn: prepare() runs
+// before each of its frames, untimed.
+struct timed_case {
+    std::string name;
+    std::function<void()> prepare;
+    std::function<void()> frame;
+};
+
 // The same for several implementations of one job, their frames taken in
-// turn (prepare() before each), so that a change in the machine's load
-// touches all of them alike: the way to compare two variants in one run.
-// One median per frame function, in their order.
-std::vector<double> median_frame_ms_in_turn(const std::function<void()>& prepare,
-                                            const std::vector<std::function<void()>>& frames,
+// turn, round after round, so that a change in the machine's load touches
+// all of them alike: the way to compare implementations in one run. One
+// median per case, in their order.
+std::vector<double> median_frame_ms_in_turn(const std::vector<timed_case>& cases,
                                             const timing_settings& settings);

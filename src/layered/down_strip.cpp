@@ -312,9 +312,25 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
     const int64_t col_end = clamp64(read_end, col_begin + 1, in_cols);
     const auto columns = static_cast<int32_t>(col_end - col_begin);
 
+    // Taps of every phase end within the 12 samples from an output's first;
+    // past that the row kernels read only samples they weigh by 0, which
+    // need a defined value but not the edge's. Only the edge samples that
+    // taps weigh are refreshed for each row; the rest of what the kernels
+    // read past the input is set once.
+    const int64_t weighed_begin = std::min<int64_t>(h.first_min, 0);
+    const int64_t weighed_end =
+        std::max<int64_t>(in_cols, int64_t{h.first_max} + down_filter_taps);
+    for (int16_t* mid : {s.mid, s.mid_next}) {
+        if (mid == nullptr) continue;
+        for (int64_t c = read_begin; c < weighed_begin; ++c) mid[c] = 0;
+        for (int64_t c = weighed_end; c < read_end; ++c) mid[c] = 0;
+    }
+
     const ptrdiff_t stride = area.stride;
-    auto caller_row = [&](int64_t r) -> const uint8_t* {
-        return area.data + (rows.in_first_row + r * rows.in_row_step) * stride;
+    const uint8_t* const first_loaded = area.data + rows.in_first_row * stride;
+    const ptrdiff_t loaded_pitch = rows.in_row_step * stride;
+    auto caller_row = [first_loaded, loaded_pitch](int64_t r) -> const uint8_t* {
+        return first_loaded + r * loaded_pitch;
     };
     auto field_row = [&](int64_t f) {
         return s.fields + size_t(f % field_ring_rows) * s.field_pitch;
@@ -387,15 +403,18 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
             next_field = std::max(next_field, span.last + 1);
         }
         const column_pairs& plan = v[ty.phase[n]];
+        const int64_t top = ty.first[n];
         for (int32_t j = 0; j < 2 * plan.pairs; ++j) {
-            const int64_t r = clamp64(int64_t{ty.first[n]} + plan.index[j], 0, field_rows - 1);
+            const int64_t r = clamp64(top + plan.index[j], 0, field_rows - 1);
             sources[j] = (prefilter ? field_row(r) : caller_row(r)) + col_begin;
         }
         k.column_sums(sources, plan.weight, plan.pairs, static_cast<int16_t>(column_bias), columns,
                       mid + col_begin);
         // Taps past the input read its edge columns.
-        for (int64_t c = read_begin; c < 0; ++c) mid[c] = mid[0];
-        for (int64_t c = in_cols; c < read_end; ++c) mid[c] = mid[in_cols - 1];
+        const int16_t left = mid[0];
+        const int16_t right = mid[in_cols - 1];
+        for (int64_t c = weighed_begin; c < 0; ++c) mid[c] = left;
+        for (int64_t c = in_cols; c < weighed_end; ++c) mid[c] = right;
     };
     auto target_of = [&](int32_t n) {
         uint8_t* const direct = direct_row(n);

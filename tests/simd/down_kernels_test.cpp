@@ -239,6 +239,20 @@ TEST_F(FastDownKernels, FilterRowMatchesTheReference) {
     }
 }
 
+// Taps for the grouped kernels: a real filter set, or any 16-bit values,
+// with taps 12-15 zero as those kernels require.
+void grouped_kernel_taps(test::rng& gen, int16_t (*taps)[down_row_taps]) {
+    const bool real = gen.uniform(0, 1) != 0;
+    const int32_t set = gen.uniform(0, 7);
+    for (int32_t k = 0; k < down_filter_phases; ++k) {
+        for (int32_t j = 0; j < down_row_taps; ++j) {
+            taps[k][j] = j >= down_filter_taps ? int16_t{0}
+                         : real                ? down_filter_table[set][k][j]
+                                               : any_int16(gen);
+        }
+    }
+}
+
 // The grouped kernel against the per-output reference: starts that move by
 // up to the ratios it serves, some groups at the largest spread, real and
 // random taps (with taps 12-15 zero, as it requires).
@@ -248,15 +262,7 @@ TEST_F(FastDownKernels, FilterGroupsMatchTheReference) {
         const down_kernels fast = choose_down_kernels(level.flags);
         for (int i = 0; i < iterations; ++i) {
             alignas(32) int16_t taps[down_filter_phases][down_row_taps];
-            const bool real = gen.uniform(0, 1) != 0;
-            const int32_t set = gen.uniform(0, 7);
-            for (int32_t k = 0; k < down_filter_phases; ++k) {
-                for (int32_t j = 0; j < down_row_taps; ++j) {
-                    taps[k][j] = j >= down_filter_taps ? int16_t{0}
-                                 : real                ? down_filter_table[set][k][j]
-                                                       : any_int16(gen);
-                }
-            }
+            grouped_kernel_taps(gen, taps);
             const int32_t count = checkasm::interesting_length(gen, 100);
             std::vector<int32_t> first(static_cast<size_t>(count));
             std::vector<int32_t> phase(static_cast<size_t>(count));
@@ -336,15 +342,7 @@ TEST_F(FastDownKernels, FilterWideMatchesTheReference) {
         if (fast.filter_wide == nullptr) continue;
         for (int i = 0; i < iterations; ++i) {
             alignas(32) int16_t taps[down_filter_phases][down_row_taps];
-            const bool real = gen.uniform(0, 1) != 0;
-            const int32_t set = gen.uniform(0, 7);
-            for (int32_t k = 0; k < down_filter_phases; ++k) {
-                for (int32_t j = 0; j < down_row_taps; ++j) {
-                    taps[k][j] = j >= down_filter_taps ? int16_t{0}
-                                 : real                ? down_filter_table[set][k][j]
-                                                       : any_int16(gen);
-                }
-            }
+            grouped_kernel_taps(gen, taps);
             const int32_t count = checkasm::interesting_length(gen, 100);
             std::vector<int32_t> first(static_cast<size_t>(count));
             std::vector<int32_t> phase(static_cast<size_t>(count));
