@@ -175,6 +175,11 @@ down_kernels choose_down_kernels(uint32_t cpu_flags) {
         k.column_round = down_column_round_held_avx2;
         k.filter_groups_two_rows = down_filter_groups_two_rows_avx2;
     }
+    if (cpu_flags & cpu_flag_avx512) {
+        k.column_sums = down_column_sums_avx512;
+        k.column_round = down_column_round_avx512;
+        k.halve_row = down_halve_row_avx512;
+    }
 #endif
 #ifdef DSP_RESAMPLE_NEON_KERNELS
     if (cpu_flags & cpu_flag_neon) {
