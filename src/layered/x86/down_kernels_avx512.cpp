@@ -101,13 +101,17 @@ template <int32_t fixed>
 __attribute__((noinline)) void sums_blocks(const uint8_t* const* rows, const __m512i* weights,
                                            int32_t pairs, __m512i start, int32_t count,
                                            int16_t* out) {
+    // Local copies, which the stores through `out` cannot alias, so that
+    // the compiler keeps them in registers.
     const uint8_t* r[2 * down_max_pairs];
+    __m512i w[down_max_pairs];
     const int32_t n = fixed > 0 ? fixed : pairs;
     for (int32_t j = 0; j < 2 * n; ++j) r[j] = rows[j];
+    for (int32_t q = 0; q < n; ++q) w[q] = weights[q];
     int32_t c = 0;
     for (; c + 64 <= count; c += 64) {
         __m512i low, high, first, second;
-        column_block<fixed>(r, weights, pairs, start, c, whole_block{}, low, high);
+        column_block<fixed>(r, w, pairs, start, c, whole_block{}, low, high);
         column_order(low, high, first, second);
         _mm512_storeu_si512(out + c, first);
         _mm512_storeu_si512(out + c + 32, second);
@@ -115,7 +119,7 @@ __attribute__((noinline)) void sums_blocks(const uint8_t* const* rows, const __m
     if (c < count) {
         const int32_t rest = count - c;
         __m512i low, high, first, second;
-        column_block<fixed>(r, weights, pairs, start, c, partial_block{first_bits(rest)}, low,
+        column_block<fixed>(r, w, pairs, start, c, partial_block{first_bits(rest)}, low,
                             high);
         column_order(low, high, first, second);
         const auto words = [](int32_t k) {
@@ -132,9 +136,13 @@ __attribute__((noinline)) void sums_blocks(const uint8_t* const* rows, const __m
 template <int32_t fixed>
 __attribute__((noinline)) void round_blocks(const uint8_t* const* rows, const __m512i* weights,
                                             int32_t pairs, int32_t count, uint8_t* out) {
+    // Local copies, which the stores through `out` cannot alias, so that
+    // the compiler keeps them in registers.
     const uint8_t* r[2 * down_max_pairs];
+    __m512i w[down_max_pairs];
     const int32_t n = fixed > 0 ? fixed : pairs;
     for (int32_t j = 0; j < 2 * n; ++j) r[j] = rows[j];
+    for (int32_t q = 0; q < n; ++q) w[q] = weights[q];
     const __m512i start = _mm512_set1_epi16(32);
     auto bytes = [](__m512i low, __m512i high) {
         return _mm512_packus_epi16(_mm512_srai_epi16(low, 6), _mm512_srai_epi16(high, 6));
@@ -142,47 +150,58 @@ __attribute__((noinline)) void round_blocks(const uint8_t* const* rows, const __
     int32_t c = 0;
     for (; c + 64 <= count; c += 64) {
         __m512i low, high;
-        column_block<fixed>(r, weights, pairs, start, c, whole_block{}, low, high);
+        column_block<fixed>(r, w, pairs, start, c, whole_block{}, low, high);
         _mm512_storeu_si512(out + c, bytes(low, high));
     }
     if (c < count) {
         const __mmask64 mask = first_bits(count - c);
         __m512i low, high;
-        column_block<fixed>(r, weights, pairs, start, c, partial_block{mask}, low, high);
+        column_block<fixed>(r, w, pairs, start, c, partial_block{mask}, low, high);
         _mm512_mask_storeu_epi8(out + c, mask, bytes(low, high));
     }
 }
 
 // Sixteen outputs of the halving row kernel from output n: lane i pairs
 // samples 2(n + i) + 2q and the next one, which pair q of output n + i
-// weighs. `words` masks the samples read (all 32 of each load for a whole
-// step).
-template <int32_t fixed>
+// weighs. `Load` reads the 32 samples from a given one: all of them, or
+// the first few only for the last outputs.
+template <int32_t fixed, typename Load>
 inline __m512i halve_sixteen(const int16_t* src, const __m512i* weights, int32_t pairs,
-                             __m512i start, int32_t n, __mmask32 words) {
+                             __m512i start, int32_t n, Load load) {
     __m512i acc = start;
     const int32_t count = fixed > 0 ? fixed : pairs;
     for (int32_t q = 0; q < count; ++q) {
-        const __m512i v = _mm512_maskz_loadu_epi16(words, src + 2 * n + 2 * q);
-        acc = _mm512_add_epi32(acc, _mm512_madd_epi16(v, weights[q]));
+        acc = _mm512_add_epi32(acc, _mm512_madd_epi16(load(src + 2 * n + 2 * q), weights[q]));
     }
     return _mm512_srai_epi32(acc, 14);
 }
+
+struct whole_samples {
+    __m512i operator()(const int16_t* p) const { return _mm512_loadu_si512(p); }
+};
+struct first_samples {
+    __mmask32 mask;
+    __m512i operator()(const int16_t* p) const { return _mm512_maskz_loadu_epi16(mask, p); }
+};
 
 template <int32_t fixed>
 __attribute__((noinline)) void halve_blocks(const int16_t* src, const __m512i* weights,
                                             int32_t pairs, __m512i start, int32_t count,
                                             uint8_t* out) {
-    const __mmask32 all = ~__mmask32{0};
+    // A local copy, which the stores through `out` cannot alias.
+    __m512i w[down_max_pairs];
+    const int32_t held = fixed > 0 ? fixed : pairs;
+    for (int32_t q = 0; q < held; ++q) w[q] = weights[q];
     // The packs work within each 128-bit lane: lane j holds outputs 4j ...
     // 4j + 3 of each of the four vectors, which the permutation gathers.
     const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const whole_samples whole;
     int32_t n = 0;
     for (; n + 64 <= count; n += 64) {
-        const __m512i a = halve_sixteen<fixed>(src, weights, pairs, start, n, all);
-        const __m512i b = halve_sixteen<fixed>(src, weights, pairs, start, n + 16, all);
-        const __m512i c = halve_sixteen<fixed>(src, weights, pairs, start, n + 32, all);
-        const __m512i d = halve_sixteen<fixed>(src, weights, pairs, start, n + 48, all);
+        const __m512i a = halve_sixteen<fixed>(src, w, pairs, start, n, whole);
+        const __m512i b = halve_sixteen<fixed>(src, w, pairs, start, n + 16, whole);
+        const __m512i c = halve_sixteen<fixed>(src, w, pairs, start, n + 32, whole);
+        const __m512i d = halve_sixteen<fixed>(src, w, pairs, start, n + 48, whole);
         const __m512i packed =
             _mm512_packus_epi16(_mm512_packs_epi32(a, b), _mm512_packs_epi32(c, d));
         _mm512_storeu_si512(out + n, _mm512_permutexvar_epi32(order, packed));
@@ -192,8 +211,8 @@ __attribute__((noinline)) void halve_blocks(const int16_t* src, const __m512i* w
     for (; n < count; n += 16) {
         const int32_t rest = count - n < 16 ? count - n : 16;
         // Output n + i reads samples up to 2(n + i) + 2q + 1.
-        const __mmask32 words = rest == 16 ? all : (__mmask32{1} << (2 * rest)) - 1;
-        const __m512i v = halve_sixteen<fixed>(src, weights, pairs, start, n, words);
+        const __mmask32 words = rest == 16 ? ~__mmask32{0} : (__mmask32{1} << (2 * rest)) - 1;
+        const __m512i v = halve_sixteen<fixed>(src, w, pairs, start, n, first_samples{words});
         _mm512_mask_cvtusepi32_storeu_epi8(out + n, static_cast<__mmask16>((1u << rest) - 1),
                                            _mm512_max_epi32(v, _mm512_setzero_si512()));
     }
@@ -251,6 +270,12 @@ void down_halve_row_avx512(const int16_t* src, const int16_t* taps, int32_t pair
     switch (pairs) {
         case 3:
             return halve_blocks<3>(src, weights, pairs, start, count, out);
+        case 4:
+            return halve_blocks<4>(src, weights, pairs, start, count, out);
+        case 5:
+            return halve_blocks<5>(src, weights, pairs, start, count, out);
+        case 6:
+            return halve_blocks<6>(src, weights, pairs, start, count, out);
         default:
             return halve_blocks<0>(src, weights, pairs, start, count, out);
     }
