@@ -184,6 +184,20 @@ struct first_samples {
     __m512i operator()(const int16_t* p) const { return _mm512_maskz_loadu_epi16(mask, p); }
 };
 
+// The products of pairs q ... pairs - 1 for sixteen outputs whose samples
+// begin at `low` and continue in `high`: pair q's window is the two shifted
+// by q 32-bit lanes.
+template <int32_t q, int32_t pairs>
+inline __m512i add_windows(__m512i acc, __m512i low, __m512i high, const __m512i* w) {
+    if constexpr (q < pairs) {
+        const __m512i window = _mm512_alignr_epi32(high, low, q);
+        return add_windows<q + 1, pairs>(_mm512_add_epi32(acc, _mm512_madd_epi16(window, w[q])),
+                                         low, high, w);
+    } else {
+        return acc;
+    }
+}
+
 template <int32_t fixed>
 __attribute__((noinline)) void halve_blocks(const int16_t* src, const __m512i* weights,
                                             int32_t pairs, __m512i start, int32_t count,
@@ -197,6 +211,26 @@ __attribute__((noinline)) void halve_blocks(const int16_t* src, const __m512i* w
     const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     const whole_samples whole;
     int32_t n = 0;
+    if constexpr (fixed > 0) {
+        // Each 32 samples loaded once: the windows of the pairs are the
+        // loaded vectors shifted by whole 32-bit pairs. The last vector read
+        // lies 16 outputs ahead, so this loop stops 16 outputs early.
+        for (; n + 80 <= count; n += 64) {
+            const int16_t* at = src + 2 * n;
+            const __m512i v0 = _mm512_loadu_si512(at);
+            const __m512i v1 = _mm512_loadu_si512(at + 32);
+            const __m512i v2 = _mm512_loadu_si512(at + 64);
+            const __m512i v3 = _mm512_loadu_si512(at + 96);
+            const __m512i v4 = _mm512_loadu_si512(at + 128);
+            const __m512i a = _mm512_srai_epi32(add_windows<0, fixed>(start, v0, v1, w), 14);
+            const __m512i b = _mm512_srai_epi32(add_windows<0, fixed>(start, v1, v2, w), 14);
+            const __m512i c = _mm512_srai_epi32(add_windows<0, fixed>(start, v2, v3, w), 14);
+            const __m512i d = _mm512_srai_epi32(add_windows<0, fixed>(start, v3, v4, w), 14);
+            const __m512i packed =
+                _mm512_packus_epi16(_mm512_packs_epi32(a, b), _mm512_packs_epi32(c, d));
+            _mm512_storeu_si512(out + n, _mm512_permutexvar_epi32(order, packed));
+        }
+    }
     for (; n + 64 <= count; n += 64) {
         const __m512i a = halve_sixteen<fixed>(src, w, pairs, start, n, whole);
         const __m512i b = halve_sixteen<fixed>(src, w, pairs, start, n + 16, whole);
