@@ -92,9 +92,7 @@ inline void column_order(__m512i low, __m512i high, __m512i& first, __m512i& sec
 }
 
 // The first n bits set, n in 0 ... 64.
-inline __mmask64 first_bits(int32_t n) {
-    return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
-}
+inline __mmask64 first_bits(int32_t n) { return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1; }
 
 // Every block of column sums, the last one masked.
 template <int32_t fixed>
@@ -119,8 +117,7 @@ __attribute__((noinline)) void sums_blocks(const uint8_t* const* rows, const __m
     if (c < count) {
         const int32_t rest = count - c;
         __m512i low, high, first, second;
-        column_block<fixed>(r, w, pairs, start, c, partial_block{first_bits(rest)}, low,
-                            high);
+        column_block<fixed>(r, w, pairs, start, c, partial_block{first_bits(rest)}, low, high);
         column_order(low, high, first, second);
         const auto words = [](int32_t k) {
             return k <= 0 ? __mmask32{0} : k >= 32 ? ~__mmask32{0} : (__mmask32{1} << k) - 1;
