@@ -2,11 +2,13 @@
 // scalar path and the peer libraries found at build time, all in one run,
 // single-threaded, on the same generated picture. Prints one table.
 //
-//   dsp_bench [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only]
+//   dsp_bench [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only] [--levels]
 //
 // --job runs only the jobs whose label contains TEXT (a label ending in
 // TEXT when TEXT ends in '$'); --ours-only leaves out the scalar path and
-// the peers, for quick A/B runs of two builds.
+// the peers, for quick A/B runs of two builds; --levels adds a row for each
+// fast level this machine runs (sse4.1, avx2, ...), timed in turn with the
+// detected one.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -193,8 +195,8 @@ struct job_result {
 
 class job_runner {
   public:
-    job_runner(const job& j, const timing_settings& t, bool ours_only)
-        : j_(j), timing_(t), ours_only_(ours_only), pristine_(j), work_(j) {
+    job_runner(const job& j, const timing_settings& t, bool ours_only, bool each_level)
+        : j_(j), timing_(t), ours_only_(ours_only), each_level_(each_level), pristine_(j), work_(j) {
         for (int f = 0; f < input_frames(j); ++f) {
             paint_scene(pristine_.planes[f][0].data(), pristine_.stride[0],
                         pristine_.planes[f][1].data(), pristine_.planes[f][2].data(),
@@ -202,11 +204,33 @@ class job_runner {
         }
     }
 
+    // Every implementation's frames are taken in turn (memcpy, ours, the
+    // peers, one frame each, round after round), so that a change in the
+    // machine's load touches all of them alike and the ratios of one run
+    // hold even where the absolute times drift. The scalar path, far
+    // slower, is timed on its own afterwards.
     job_result run() {
         job_result r{label(j_), {}, {}};
-        r.rows.push_back({"memcpy of input + output", true, time_memcpy()});
-        run_ours(r);
-        if (!ours_only_) run_peers(r);
+        std::vector<timed_case> cases;
+        add_memcpy(cases);
+        const bool ours = add_ours(r, cases);
+        if (!ours_only_) add_peers(cases);
+        const std::vector<double> ms = median_frame_ms_in_turn(cases, timing_);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            r.rows.push_back({cases[i].name, true, ms[i]});
+            // The scalar row follows ours and the levels, before the peers.
+            if (cases[i].name.rfind("dsp_resample", 0) == 0 &&
+                (i + 1 == cases.size() || cases[i + 1].name.rfind("dsp_resample", 0) != 0) &&
+                !ours_only_) {
+                r.rows.push_back({"dsp_resample scalar", ours, ours ? time_scalar() : 0});
+            }
+        }
+        if (!ours) {
+            r.rows.insert(r.rows.begin() + 1, {"dsp_resample", false, 0});
+            if (!ours_only_) r.rows.insert(r.rows.begin() + 2, {"dsp_resample scalar", false, 0});
+        }
+        if (ctx_ != nullptr) dsp_resample_destroy(ctx_);
+        ctx_ = nullptr;
         return r;
     }
 
@@ -219,10 +243,10 @@ class job_runner {
 
     // One copy of as many bytes as the call reads and writes, from a buffer
     // that holds the input.
-    double time_memcpy() {
+    void add_memcpy(std::vector<timed_case>& cases) {
         const size_t in = input_frames(j_) * picture_bytes(j_.in_width, j_.in_height);
         const size_t total = in + picture_bytes(j_.out_width, j_.out_height);
-        std::vector<uint8_t> input;
+        copy_input_.clear();
         for (int f = 0; f < input_frames(j_); ++f)
             for (int p = 0; p < 3; ++p) {
                 const int w = p == 0 ? j_.in_width : j_.in_width / 2;
@@ -230,38 +254,42 @@ class job_runner {
                 for (int y = 0; y < h; ++y) {
                     const uint8_t* line =
                         pristine_.planes[f][p].data() + size_t(y) * pristine_.stride[p];
-                    input.insert(input.end(), line, line + w);
+                    copy_input_.insert(copy_input_.end(), line, line + w);
                 }
             }
-        std::vector<uint8_t> src(total), dst(total);
-        return median_frame_ms(
-            [&] {
-                std::memcpy(src.data(), input.data(), input.size());
-                if (j_.cold) evict_caches();
-            },
-            [&] { std::memcpy(dst.data(), src.data(), total); }, timing_);
+        copy_src_.assign(total, 0);
+        copy_dst_.assign(total, 0);
+        cases.push_back({"memcpy of input + output",
+                         [this] {
+                             std::memcpy(copy_src_.data(), copy_input_.data(), copy_input_.size());
+                             if (j_.cold) evict_caches();
+                         },
+                         [this] { std::memcpy(copy_dst_.data(), copy_src_.data(), copy_src_.size()); }});
     }
 
-    // Ours with the detected fast paths and ours forced to the scalar path;
-    // n/a when the library refuses the job.
-    void run_ours(job_result& r) {
-        resample_ctx* ctx =
-            dsp_resample_init(j_.in_width, j_.in_height, j_.out_width, j_.out_height);
-        if (ctx == nullptr) {
-            r.rows.push_back({"dsp_resample", false, 0});
-            r.rows.push_back({"dsp_resample scalar", false, 0});
-            r.note = "dsp_resample_init refused the sizes";
-            return;
-        }
-        ctx->method = j_.method;
-        ctx->field_mode = j_.field_mode;
-        const int32_t set =
-            dsp_resample_set_param(ctx, j_.in_width, j_.in_height, j_.out_width, j_.out_height);
+    int32_t call(uint32_t cpu_flags) {
+        yuv_picture pic = work_.descriptor();
         int32_t ow = 0, oh = 0;
-        auto call = [&](uint32_t cpu_flags) {
-            yuv_picture pic = work_.descriptor();
-            return dsp_resample_with_cpu(ctx, &pic, &ow, &oh, cpu_flags);
-        };
+        return dsp_resample_with_cpu(ctx_, &pic, &ow, &oh, cpu_flags);
+    }
+
+    double time_scalar() {
+        return median_frame_ms([this] { restore_host_input(); }, [this] { call(0); }, timing_);
+    }
+
+    // Ours with the detected fast paths (and, with --levels, every fast
+    // level the machine runs); false, with a note, when the library refuses
+    // the job.
+    bool add_ours(job_result& r, std::vector<timed_case>& cases) {
+        ctx_ = dsp_resample_init(j_.in_width, j_.in_height, j_.out_width, j_.out_height);
+        if (ctx_ == nullptr) {
+            r.note = "dsp_resample_init refused the sizes";
+            return false;
+        }
+        ctx_->method = j_.method;
+        ctx_->field_mode = j_.field_mode;
+        const int32_t set =
+            dsp_resample_set_param(ctx_, j_.in_width, j_.in_height, j_.out_width, j_.out_height);
         // One checked call of each path first: both must serve the job and
         // give the same bytes.
         restore_host_input();
@@ -270,58 +298,60 @@ class job_runner {
         restore_host_input();
         const int32_t rc_fast = set == 0 ? call(detect_cpu_features()) : set;
         if (rc != 0 || rc_fast != 0) {
-            r.rows.push_back({"dsp_resample", false, 0});
-            r.rows.push_back({"dsp_resample scalar", false, 0});
             r.note = set != 0 ? "dsp_resample_set_param returns " + std::to_string(set)
                               : "dsp_resample returns " + std::to_string(rc != 0 ? rc : rc_fast);
-            dsp_resample_destroy(ctx);
-            return;
+            return false;
         }
         for (int f = 0; f < 2; ++f)
             for (int p = 0; p < 3; ++p)
                 if (scalar_out.planes[f][p] != work_.planes[f][p])
                     r.note = "FAST PATH DIFFERS FROM THE SCALAR PATH";
-        const double fast = median_frame_ms([&] { restore_host_input(); },
-                                            [&] {
-                                                yuv_picture pic = work_.descriptor();
-                                                dsp_resample(ctx, &pic, &ow, &oh);
-                                            },
-                                            timing_);
-        r.rows.push_back({"dsp_resample", true, fast});
-        if (ours_only_) return finish(ctx);
-        const double scalar =
-            median_frame_ms([&] { restore_host_input(); }, [&] { call(0); }, timing_);
-        r.rows.push_back({"dsp_resample scalar", true, scalar});
-        dsp_resample_destroy(ctx);
+        auto restore = [this] { restore_host_input(); };
+        cases.push_back({"dsp_resample", restore, [this] {
+                             yuv_picture pic = work_.descriptor();
+                             int32_t ow = 0, oh = 0;
+                             dsp_resample(ctx_, &pic, &ow, &oh);
+                         }});
+        for (const cpu_level& level : cpu_levels) {
+            if (!each_level_ || level.flags == 0 ||
+                !cpu_level_runs_on(level, detect_cpu_features())) {
+                continue;
+            }
+            cases.push_back({std::string("dsp_resample ") + level.name, restore,
+                             [this, flags = level.flags] { call(flags); }});
+        }
+        return true;
     }
 
-    void run_peers(job_result& r) {
-        const peer_plan plan = plan_for_peers(j_);
-        std::vector<peer_method> methods;
-        auto add = [&methods](std::vector<peer_method> more) {
-            for (peer_method& m : more) methods.push_back(std::move(m));
+    void add_peers(std::vector<timed_case>& cases) {
+        peers_ = plan_for_peers(j_);
+        methods_.clear();
+        auto add = [this](std::vector<peer_method> more) {
+            for (peer_method& m : more) methods_.push_back(std::move(m));
         };
 #ifdef DSP_BENCH_HAVE_ZIMG
-        add(zimg_methods(plan.geometry));
+        add(zimg_methods(peers_.geometry));
 #endif
 #ifdef DSP_BENCH_HAVE_SWSCALE
-        add(swscale_methods(plan.geometry));
+        add(swscale_methods(peers_.geometry));
 #endif
 #ifdef DSP_BENCH_HAVE_LIBYUV
-        add(libyuv_methods(plan.geometry));
+        add(libyuv_methods(peers_.geometry));
 #endif
         (void)add;
-        if (methods.empty()) return;
-        std::vector<peer_picture> src;
-        for (int f = 0; f < input_frames(j_); ++f) src.emplace_back(j_.in_width, j_.in_height);
-        const peer_picture dst(j_.out_width, j_.out_height);
-        auto load_input = [&] {
+        if (methods_.empty()) return;
+        peer_src_.clear();
+        for (int f = 0; f < input_frames(j_); ++f) {
+            peer_src_.push_back(std::make_unique<peer_picture>(j_.in_width, j_.in_height));
+        }
+        peer_dst_ = std::make_unique<peer_picture>(j_.out_width, j_.out_height);
+        auto load_input = [this] {
             for (int f = 0; f < input_frames(j_); ++f) {
                 for (int p = 0; p < 3; ++p) {
                     const int w = p == 0 ? j_.in_width : j_.in_width / 2;
                     const int h = p == 0 ? j_.in_height : j_.in_height / 2;
                     for (int y = 0; y < h; ++y) {
-                        std::memcpy(src[f].planes[p].get() + y * src[f].stride[p],
+                        std::memcpy(peer_src_[f]->planes[p].get() + y * peer_src_[f]->stride[p],
                                     pristine_.planes[f][p].data() + size_t(y) * pristine_.stride[p],
                                     size_t(w));
                     }
@@ -329,27 +359,29 @@ class job_runner {
             }
             if (j_.cold) evict_caches();
         };
-        for (const peer_method& m : methods) {
-            const double ms = median_frame_ms(
-                load_input,
-                [&] {
-                    for (const peer_pass& pass : plan.passes) {
-                        m.scale(src[pass.src_frame].view(pass.src_first_row, pass.src_row_step),
-                                dst.view(pass.dst_first_row, pass.dst_row_step));
-                    }
-                },
-                timing_);
-            r.rows.push_back({m.name, true, ms});
+        for (const peer_method& m : methods_) {
+            cases.push_back({m.name, load_input, [this, &m] {
+                                 for (const peer_pass& pass : peers_.passes) {
+                                     m.scale(peer_src_[pass.src_frame]->view(pass.src_first_row,
+                                                                             pass.src_row_step),
+                                             peer_dst_->view(pass.dst_first_row, pass.dst_row_step));
+                                 }
+                             }});
         }
     }
-
-    static void finish(resample_ctx* ctx) { dsp_resample_destroy(ctx); }
 
     job j_;
     timing_settings timing_;
     bool ours_only_;
+    bool each_level_;
     host_picture pristine_;
     host_picture work_;
+    resample_ctx* ctx_ = nullptr;
+    std::vector<uint8_t> copy_input_, copy_src_, copy_dst_;
+    peer_plan peers_;
+    std::vector<peer_method> methods_;
+    std::vector<std::unique_ptr<peer_picture>> peer_src_;
+    std::unique_ptr<peer_picture> peer_dst_;
 };
 
 std::string cpu_names(uint32_t flags) {
@@ -401,6 +433,7 @@ int main(int argc, char** argv) {
     timing_settings timing;
     std::string only;
     bool ours_only = false;
+    bool each_level = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--job" && i + 1 < argc) {
@@ -411,10 +444,13 @@ int main(int argc, char** argv) {
             timing.min_frames = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--ours-only") {
             ours_only = true;
+        } else if (arg == "--levels") {
+            each_level = true;
         } else {
             std::fprintf(
                 stderr,
-                "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only]\n",
+                "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only] "
+                "[--levels]\n",
                 argv[0]);
             return 2;
         }
@@ -430,7 +466,7 @@ int main(int argc, char** argv) {
     std::vector<job_result> results;
     for (const job& j : jobs) {
         if (!label_matches(label(j), only)) continue;
-        job_runner runner(j, timing, ours_only);
+        job_runner runner(j, timing, ours_only, each_level);
         results.push_back(runner.run());
     }
     print_table(results);

@@ -34,8 +34,13 @@ if(DSP_RESAMPLE_SIMD AND DSP_RESAMPLE_X86)
     ${CMAKE_CURRENT_SOURCE_DIR}/src/*/x86/*_avx512.cpp)
   set_source_files_properties(${DSP_RESAMPLE_AVX2_SOURCES}
     PROPERTIES COMPILE_OPTIONS "-mavx2")
+  # GCC 12's AVX-512 intrinsics start their "undefined" registers from
+  # themselves (__m512i __Y = __Y), which its own maybe-uninitialized check
+  # then reports inside the intrinsic headers; the warning is off for these
+  # files only.
   set_source_files_properties(${DSP_RESAMPLE_AVX512_SOURCES}
-    PROPERTIES COMPILE_OPTIONS "-mavx2;-mavx512f;-mavx512bw;-mavx512vl")
+    PROPERTIES COMPILE_OPTIONS
+    "-mavx2;-mavx512f;-mavx512bw;-mavx512vl;$<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>")
   target_sources(dsp_resample_objects PRIVATE
     ${DSP_RESAMPLE_SSE41_SOURCES} ${DSP_RESAMPLE_AVX2_SOURCES} ${DSP_RESAMPLE_AVX512_SOURCES})
   target_compile_definitions(dsp_resample_objects PRIVATE DSP_RESAMPLE_X86_KERNELS=1)

@@ -95,6 +95,9 @@ tap_row_kernels choose_tap_row_kernels(uint32_t cpu_flags) {
     if (cpu_flags & cpu_flag_avx2) {
         k = {lanczos_rows_avx2, sixtap_rows_avx2, lanczos_row_avx2, sixtap_row_avx2};
     }
+    if (cpu_flags & cpu_flag_avx512) {
+        k = {lanczos_rows_avx512, sixtap_rows_avx512, lanczos_row_avx512, sixtap_row_avx512};
+    }
 #endif
 #ifdef DSP_RESAMPLE_NEON_KERNELS
     if (cpu_flags & cpu_flag_neon) {

@@ -22,8 +22,9 @@ constexpr int32_t tap_count = 6;
 // Outputs per block of the shuffle layout below.
 constexpr int32_t tap_block = 4;
 // A row kernel may read the input elements first[i] ... first[i] +
-// tap_reach - 1 of every output i, past the six it weighs.
-constexpr int32_t tap_reach = 24;
+// tap_reach - 1 of every output i, past the six it weighs (the widest
+// variants load 32 elements from the first output of sixteen).
+constexpr int32_t tap_reach = 32;
 
 // Where the outputs of one line take their taps, and with which weights.
 // The scalar kernels read `first` and `weight`; the vector kernels read the

@@ -9,6 +9,7 @@
 #include "layered/x86/down_column_round_held_x86.h"
 #include "layered/x86/down_groups_two_rows_x86.h"
 #include "layered/x86/down_kernels_x86.h"
+#include "layered/x86/down_wide_groups_x86.h"
 #endif
 #ifdef DSP_RESAMPLE_NEON_KERNELS
 #include "layered/arm/down_kernels_arm.h"
@@ -154,6 +155,58 @@ bool prepare_down_row_groups(const int32_t* first, const int32_t* phase,
     return true;
 }
 
+bool prepare_down_wide_groups(const int32_t* first, const int32_t* phase,
+                              const int16_t (*taps)[down_row_taps], int32_t count,
+                              down_wide_group* groups) {
+    for (int32_t k = 0; k < 16; ++k) {
+        for (int32_t j = 12; j < down_row_taps; ++j) {
+            if (taps[k][j] != 0) return false;
+        }
+    }
+    // Shapes repeat with the period of the ratio's phases; looking a few
+    // groups back finds the short periods of common ratios (4:3, 6:5).
+    constexpr int32_t lookback = 6;
+    const int32_t group_count = down_wide_group_count(count);
+    for (int32_t g = 0; g < group_count; ++g) {
+        down_wide_group& group = groups[g];
+        const int32_t outputs = std::min<int32_t>(16, count - 16 * g);
+        const int32_t* starts = first + 16 * g;
+        int64_t low = starts[0];
+        int64_t high = starts[0];
+        for (int32_t i = 1; i < outputs; ++i) {
+            low = std::min<int64_t>(low, starts[i]);
+            high = std::max<int64_t>(high, starts[i]);
+        }
+        if (high - low > down_wide_spread) return false;
+        group.base = static_cast<int32_t>(low);
+        for (int32_t i = 0; i < 14; ++i) group.unused[i] = 0;
+        for (int32_t i = 0; i < 16; ++i) {
+            const auto offset = i < outputs ? static_cast<uint16_t>(starts[i] - low) : uint16_t{0};
+            group.index[2 * i] = offset;
+            group.index[2 * i + 1] = static_cast<uint16_t>(offset + 1);
+            for (int32_t q = 0; q < 6; ++q) {
+                uint32_t pair = 0;
+                if (i < outputs) {
+                    const int16_t* kernel = taps[phase[16 * g + i]];
+                    pair = static_cast<uint16_t>(kernel[2 * q]) |
+                           (uint32_t{static_cast<uint16_t>(kernel[2 * q + 1])} << 16);
+                }
+                group.taps[q][i] = static_cast<int32_t>(pair);
+            }
+        }
+        group.pattern = g;
+        for (int32_t back = 1; back <= lookback && back <= g; ++back) {
+            const down_wide_group& before = groups[groups[g - back].pattern];
+            if (std::memcmp(before.index, group.index, sizeof group.index) == 0 &&
+                std::memcmp(before.taps, group.taps, sizeof group.taps) == 0) {
+                group.pattern = groups[g - back].pattern;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 void down_filter_groups_c(const int16_t* src, const down_row_group* groups, const int32_t* first,
                           const int32_t* phase, const int16_t (*taps)[down_row_taps], int32_t bias,
                           int32_t count, uint8_t* out) {
@@ -179,6 +232,8 @@ down_kernels choose_down_kernels(uint32_t cpu_flags) {
         k.column_sums = down_column_sums_avx512;
         k.column_round = down_column_round_avx512;
         k.halve_row = down_halve_row_avx512;
+        k.filter_wide = down_filter_wide_avx512;
+        k.filter_wide_two_rows = down_filter_wide_two_rows_avx512;
     }
 #endif
 #ifdef DSP_RESAMPLE_NEON_KERNELS

@@ -98,6 +98,38 @@ void down_filter_groups_c(const int16_t* src, const down_row_group* groups, cons
                           const int32_t* phase, const int16_t (*taps)[down_row_taps], int32_t bias,
                           int32_t count, uint8_t* out);
 
+// The outputs of a row kernel prepared in groups of sixteen, for variants
+// that permute 16-bit words across a whole 32-word register: for tap pair q,
+// output i of a group weighs samples base + 2q + offset[i] and the one after,
+// with offset[i] <= down_wide_spread, so that one 32-sample window per pair
+// serves all sixteen outputs. A last group of fewer than sixteen outputs is
+// padded with outputs of offset 0 and taps 0, whose results no variant
+// stores. Made by prepare_down_wide_groups.
+struct alignas(64) down_wide_group {
+    int32_t base;
+    // An earlier (or this) group with the same index and taps, whose copy a
+    // variant reads instead: a ratio whose phases repeat every few groups
+    // then keeps one copy of each shape in cache.
+    int32_t pattern;
+    int32_t unused[14];
+    uint16_t index[32];   // words 2i, 2i + 1: offset[i], offset[i] + 1
+    int32_t taps[6][16];  // pair q of output i: tap 2q in the low 16 bits, 2q + 1 high
+};
+constexpr int32_t down_wide_spread = 30;
+// How far past a group's base its variants read: the last pair's window.
+constexpr int32_t down_wide_reach = 2 * 5 + 32;
+
+namespace {
+inline int32_t down_wide_group_count(int32_t count) { return (count + 15) / 16; }
+}  // namespace
+
+// Groups for the outputs (first[n], phase[n], taps as for down_filter_row_c),
+// down_wide_group_count(count) of them. False when the starts of a group lie
+// more than down_wide_spread apart, or when taps 12-15 of a phase are not 0.
+bool prepare_down_wide_groups(const int32_t* first, const int32_t* phase,
+                              const int16_t (*taps)[down_row_taps], int32_t count,
+                              down_wide_group* groups);
+
 // The variants one call uses; every entry computes exactly what its scalar
 // reference computes, for every input its contract allows.
 struct down_kernels {
@@ -120,6 +152,15 @@ struct down_kernels {
                                    const int32_t* phase, const int16_t (*taps)[down_row_taps],
                                    int32_t bias, int32_t count, uint8_t* out0,
                                    uint8_t* out1) = nullptr;
+    // Exactly down_filter_row_c, given wide groups prepared from the same
+    // first, phase and taps, for one row and for two rows at once; null
+    // where no variant does. Read src[base ... base + down_wide_reach - 1]
+    // of every group.
+    void (*filter_wide)(const int16_t* src, const down_wide_group* groups, int32_t bias,
+                        int32_t count, uint8_t* out) = nullptr;
+    void (*filter_wide_two_rows)(const int16_t* src0, const int16_t* src1,
+                                 const down_wide_group* groups, int32_t bias, int32_t count,
+                                 uint8_t* out0, uint8_t* out1) = nullptr;
 };
 
 // The scalar references, replaced by the fastest variant `cpu_flags`

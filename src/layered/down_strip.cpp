@@ -39,9 +39,11 @@ constexpr int32_t delay_limit = 32;
 constexpr int32_t field_ring_rows = 16;
 // The vertical sums are kept as V - 16384.
 constexpr int32_t column_bias = -16384;
-// How far past an output's first sample the row kernels read: 16 taps, or
-// the 8-sample windows of the grouped kernel (down_kernels.h).
-constexpr int32_t row_reach = 24;
+// How far past an output's first sample the row kernels read: 16 taps, the
+// 8-sample windows of the grouped kernel or the 32-sample ones of the wide
+// kernel past a group's base, which lies at or below its outputs' starts
+// (down_kernels.h).
+constexpr int32_t row_reach = std::max(24, down_wide_reach);
 // How far before an output's first sample the grouped kernel's windows may
 // start: a group's base lies at most the spread below its starts.
 constexpr int32_t row_lead = down_group_spread;
@@ -62,6 +64,7 @@ struct row_plan {
     int32_t halving_start;  // 16-bit row index of output 0's first pair
     row_pairs pairs;
     down_row_group* groups;  // when the grouped kernel serves the outputs
+    down_wide_group* wide;   // when the wide kernel does
 };
 
 bool plan_rows(const int16_t (*kernels)[down_filter_taps], const down_taps& taps, int32_t count,
@@ -189,10 +192,16 @@ struct scratch {
     uint8_t* fields;
     size_t field_pitch;
     down_row_group* groups;
+    down_wide_group* wide;
 };
 
+// Which row kernel the scratch is carved for: the grouped and the wide ones
+// make two rows at a time and need their groups.
+enum class row_kernel { per_output, grouped, wide };
+
 bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, int32_t out_cols,
-                   int32_t delay, bool prefilter, bool grouped, scratch& s) {
+                   int32_t delay, bool prefilter, row_kernel kernel, scratch& s) {
+    const bool grouped = kernel != row_kernel::per_output;
     const size_t mid_length = size_t(in_cols) + 2 * reach_limit + row_lead + 2 * row_reach;
     s.ring_pitch = round_up(size_t(out_cols), 64);
     s.field_pitch = round_up(size_t(in_cols), 64);
@@ -203,7 +212,11 @@ bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, in
     const size_t mids_bytes = grouped ? 2 * mid_bytes : mid_bytes;
     const size_t ring_bytes = s.ring_pitch * size_t(s.ring_slots);
     const size_t field_bytes = prefilter ? s.field_pitch * field_ring_rows : 0;
-    const size_t group_bytes = grouped ? size_t(out_cols / 8) * sizeof(down_row_group) : 0;
+    const size_t group_count = kernel == row_kernel::grouped ? size_t(out_cols / 8)
+                               : kernel == row_kernel::wide ? size_t(down_wide_group_count(out_cols))
+                                                            : 0;
+    const size_t group_bytes =
+        group_count * (kernel == row_kernel::wide ? sizeof(down_wide_group) : sizeof(down_row_group));
     scratch_arena arena = picture_scratch(work, picture_rows);
     if (!scratch_fits(arena, 64 + mids_bytes + ring_bytes + field_bytes + group_bytes))
         return false;
@@ -215,7 +228,9 @@ bool carve_scratch(work_buffers& work, int64_t picture_rows, int32_t in_cols, in
                 : nullptr;
     s.ring = take_array<uint8_t>(arena, ring_bytes);
     s.fields = take_array<uint8_t>(arena, field_bytes);
-    s.groups = grouped ? take_array<down_row_group>(arena, size_t(out_cols / 8)) : nullptr;
+    s.groups = kernel == row_kernel::grouped ? take_array<down_row_group>(arena, group_count)
+                                             : nullptr;
+    s.wide = kernel == row_kernel::wide ? take_array<down_wide_group>(arena, group_count) : nullptr;
     return true;
 }
 
@@ -264,20 +279,30 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
     }
     const int32_t delay = output_delay(rows, out_rows, area, last_use, loaded);
     if (delay < 0) return false;
-    // The grouped row kernel, where its scratch fits and the starts allow it;
-    // else the per-output one.
+    // The wide row kernel where a variant has it, its scratch fits and the
+    // starts allow it; else the grouped one on the same terms; else the
+    // per-output one.
     scratch s{};
     const int64_t picture_rows = std::max<int64_t>(loaded, out_rows);
-    const bool try_groups =
-        !h.halving && out_cols >= 8 &&
-        carve_scratch(work, picture_rows, in_cols, out_cols, delay, prefilter, true, s);
-    if (!try_groups &&
-        !carve_scratch(work, picture_rows, in_cols, out_cols, delay, prefilter, false, s)) {
+    h.groups = nullptr;
+    h.wide = nullptr;
+    if (!h.halving && k.filter_wide != nullptr &&
+        carve_scratch(work, picture_rows, in_cols, out_cols, delay, prefilter, row_kernel::wide,
+                      s) &&
+        prepare_down_wide_groups(tx.first, tx.phase, h.taps, out_cols, s.wide)) {
+        h.wide = s.wide;
+    }
+    if (h.wide == nullptr && !h.halving && out_cols >= 8 &&
+        carve_scratch(work, picture_rows, in_cols, out_cols, delay, prefilter, row_kernel::grouped,
+                      s) &&
+        prepare_down_row_groups(tx.first, tx.phase, h.taps, out_cols, s.groups)) {
+        h.groups = s.groups;
+    }
+    if (h.wide == nullptr && h.groups == nullptr &&
+        !carve_scratch(work, picture_rows, in_cols, out_cols, delay, prefilter,
+                       row_kernel::per_output, s)) {
         return false;
     }
-    h.groups = try_groups && prepare_down_row_groups(tx.first, tx.phase, h.taps, out_cols, s.groups)
-                   ? s.groups
-                   : nullptr;
 
     // The columns the horizontal pass reads, and the edge values it reads
     // past them.
@@ -287,9 +312,25 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
     const int64_t col_end = clamp64(read_end, col_begin + 1, in_cols);
     const auto columns = static_cast<int32_t>(col_end - col_begin);
 
+    // Taps of every phase end within the 12 samples from an output's first;
+    // past that the row kernels read only samples they weigh by 0, which
+    // need a defined value but not the edge's. Only the edge samples that
+    // taps weigh are refreshed for each row; the rest of what the kernels
+    // read past the input is set once.
+    const int64_t weighed_begin = std::min<int64_t>(h.first_min, 0);
+    const int64_t weighed_end =
+        std::max<int64_t>(in_cols, int64_t{h.first_max} + down_filter_taps);
+    for (int16_t* mid : {s.mid, s.mid_next}) {
+        if (mid == nullptr) continue;
+        for (int64_t c = read_begin; c < weighed_begin; ++c) mid[c] = 0;
+        for (int64_t c = weighed_end; c < read_end; ++c) mid[c] = 0;
+    }
+
     const ptrdiff_t stride = area.stride;
-    auto caller_row = [&](int64_t r) -> const uint8_t* {
-        return area.data + (rows.in_first_row + r * rows.in_row_step) * stride;
+    const uint8_t* const first_loaded = area.data + rows.in_first_row * stride;
+    const ptrdiff_t loaded_pitch = rows.in_row_step * stride;
+    auto caller_row = [first_loaded, loaded_pitch](int64_t r) -> const uint8_t* {
+        return first_loaded + r * loaded_pitch;
     };
     auto field_row = [&](int64_t f) {
         return s.fields + size_t(f % field_ring_rows) * s.field_pitch;
@@ -330,9 +371,9 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
     // Two output rows at a time share each group's shape loads, where the
     // grouped kernel serves the row without runs of one held shape (those
     // keep their shape in registers already).
-    bool two_rows =
-        h.groups != nullptr && s.mid_next != nullptr && k.filter_groups_two_rows != nullptr;
-    for (int32_t g = 0; two_rows && g < out_cols / 8; ++g) {
+    bool two_rows = h.wide != nullptr ||
+                    (h.groups != nullptr && k.filter_groups_two_rows != nullptr);
+    for (int32_t g = 0; h.groups != nullptr && two_rows && g < out_cols / 8; ++g) {
         if (h.groups[g].run >= 4) two_rows = false;
     }
 
@@ -363,15 +404,18 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
             next_field = std::max(next_field, span.last + 1);
         }
         const column_pairs& plan = v[ty.phase[n]];
+        const int64_t top = ty.first[n];
         for (int32_t j = 0; j < 2 * plan.pairs; ++j) {
-            const int64_t r = clamp64(int64_t{ty.first[n]} + plan.index[j], 0, field_rows - 1);
+            const int64_t r = clamp64(top + plan.index[j], 0, field_rows - 1);
             sources[j] = (prefilter ? field_row(r) : caller_row(r)) + col_begin;
         }
         k.column_sums(sources, plan.weight, plan.pairs, static_cast<int16_t>(column_bias), columns,
                       mid + col_begin);
         // Taps past the input read its edge columns.
-        for (int64_t c = read_begin; c < 0; ++c) mid[c] = mid[0];
-        for (int64_t c = in_cols; c < read_end; ++c) mid[c] = mid[in_cols - 1];
+        const int16_t left = mid[0];
+        const int16_t right = mid[in_cols - 1];
+        for (int64_t c = weighed_begin; c < 0; ++c) mid[c] = left;
+        for (int64_t c = in_cols; c < weighed_end; ++c) mid[c] = right;
     };
     auto target_of = [&](int32_t n) {
         uint8_t* const direct = direct_row(n);
@@ -387,8 +431,13 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
         if (two_rows && n + 1 < out_rows) {
             make_column_sums(n, s.mid);
             make_column_sums(n + 1, s.mid_next);
-            k.filter_groups_two_rows(s.mid, s.mid_next, h.groups, tx.first, tx.phase, h.taps,
-                                     h.bias, out_cols, target_of(n), target_of(n + 1));
+            if (h.wide != nullptr) {
+                k.filter_wide_two_rows(s.mid, s.mid_next, h.wide, h.bias, out_cols, target_of(n),
+                                       target_of(n + 1));
+            } else {
+                k.filter_groups_two_rows(s.mid, s.mid_next, h.groups, tx.first, tx.phase, h.taps,
+                                         h.bias, out_cols, target_of(n), target_of(n + 1));
+            }
             flush_behind(n);
             flush_behind(n + 1);
             n += 2;
@@ -399,6 +448,8 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
         if (h.halving) {
             k.halve_row(s.mid + h.halving_start, h.pairs.taps, h.pairs.pairs, h.bias, out_cols,
                         out);
+        } else if (h.wide != nullptr) {
+            k.filter_wide(s.mid, h.wide, h.bias, out_cols, out);
         } else if (h.groups != nullptr) {
             k.filter_groups(s.mid, h.groups, tx.first, tx.phase, h.taps, h.bias, out_cols, out);
         } else {

@@ -83,6 +83,10 @@ up_kernels choose_up_kernels(uint32_t cpu_flags) {
         k = {up_h_luma_avx2,   up_h_chroma_avx2, up_v_luma_avx2,
              up_v_chroma_avx2, up_mid_luma_avx2, up_mid_chroma_avx2};
     }
+    if (cpu_flags & cpu_flag_avx512) {
+        k = {up_h_luma_avx512,   up_h_chroma_avx512, up_v_luma_avx512,
+             up_v_chroma_avx512, up_mid_luma_avx512, up_mid_chroma_avx512};
+    }
 #endif
 #ifdef DSP_RESAMPLE_NEON_KERNELS
     if (cpu_flags & cpu_flag_neon) {

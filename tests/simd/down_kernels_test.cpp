@@ -239,6 +239,20 @@ TEST_F(FastDownKernels, FilterRowMatchesTheReference) {
     }
 }
 
+// Taps for the grouped kernels: a real filter set, or any 16-bit values,
+// with taps 12-15 zero as those kernels require.
+void grouped_kernel_taps(test::rng& gen, int16_t (*taps)[down_row_taps]) {
+    const bool real = gen.uniform(0, 1) != 0;
+    const int32_t set = gen.uniform(0, 7);
+    for (int32_t k = 0; k < down_filter_phases; ++k) {
+        for (int32_t j = 0; j < down_row_taps; ++j) {
+            taps[k][j] = j >= down_filter_taps ? int16_t{0}
+                         : real                ? down_filter_table[set][k][j]
+                                               : any_int16(gen);
+        }
+    }
+}
+
 // The grouped kernel against the per-output reference: starts that move by
 // up to the ratios it serves, some groups at the largest spread, real and
 // random taps (with taps 12-15 zero, as it requires).
@@ -248,15 +262,7 @@ TEST_F(FastDownKernels, FilterGroupsMatchTheReference) {
         const down_kernels fast = choose_down_kernels(level.flags);
         for (int i = 0; i < iterations; ++i) {
             alignas(32) int16_t taps[down_filter_phases][down_row_taps];
-            const bool real = gen.uniform(0, 1) != 0;
-            const int32_t set = gen.uniform(0, 7);
-            for (int32_t k = 0; k < down_filter_phases; ++k) {
-                for (int32_t j = 0; j < down_row_taps; ++j) {
-                    taps[k][j] = j >= down_filter_taps ? int16_t{0}
-                                 : real                ? down_filter_table[set][k][j]
-                                                       : any_int16(gen);
-                }
-            }
+            grouped_kernel_taps(gen, taps);
             const int32_t count = checkasm::interesting_length(gen, 100);
             std::vector<int32_t> first(static_cast<size_t>(count));
             std::vector<int32_t> phase(static_cast<size_t>(count));
@@ -323,6 +329,111 @@ TEST_F(FastDownKernels, FilterGroupsMatchTheReference) {
                 << checkasm::context(level, i) << "filter_groups_two_rows, second row";
         }
     }
+}
+
+// The wide kernels against the per-output reference: the starts of
+// reductions by 1 to 2, or starts scattered anywhere within the spread of
+// their group (out of order, repeated, at its ends), real and random taps
+// (taps 12-15 zero), every length around the group size.
+TEST_F(FastDownKernels, FilterWideMatchesTheReference) {
+    test::rng gen = checkasm::generator(0x2006);
+    for (const cpu_level& level : levels) {
+        const down_kernels fast = choose_down_kernels(level.flags);
+        if (fast.filter_wide == nullptr) continue;
+        for (int i = 0; i < iterations; ++i) {
+            alignas(32) int16_t taps[down_filter_phases][down_row_taps];
+            grouped_kernel_taps(gen, taps);
+            const int32_t count = checkasm::interesting_length(gen, 100);
+            std::vector<int32_t> first(static_cast<size_t>(count));
+            std::vector<int32_t> phase(static_cast<size_t>(count));
+            const bool ratio = gen.uniform(0, 1) != 0;
+            const int32_t step = gen.uniform(16, 32);
+            int32_t position = gen.uniform(0, 95);
+            int32_t group_low = gen.uniform(0, 5);
+            for (int32_t n = 0; n < count; ++n) {
+                if (n % 16 == 0) group_low += gen.uniform(0, 24);
+                const int32_t pick = gen.uniform(0, 3);
+                const int32_t scattered = pick == 0   ? group_low
+                                          : pick == 1 ? group_low + down_wide_spread
+                                                      : group_low + gen.uniform(0, down_wide_spread);
+                first[size_t(n)] = ratio ? position >> 4 : scattered;
+                phase[size_t(n)] = ratio ? position & 15 : gen.uniform(0, 15);
+                position += step;
+            }
+            std::vector<down_wide_group> groups(size_t(down_wide_group_count(count)));
+            ASSERT_TRUE(
+                prepare_down_wide_groups(first.data(), phase.data(), taps, count, groups.data()));
+            // Exactly the samples read: from the lowest start to the reach
+            // past the highest base, or 15 past the highest start.
+            int32_t low = count > 0 ? first[0] : 0;
+            int32_t high = 0;
+            for (int32_t n = 0; n < count; ++n) {
+                low = std::min(low, first[size_t(n)]);
+                high = std::max(high, first[size_t(n)] + down_row_taps);
+            }
+            for (const down_wide_group& group : groups) {
+                high = std::max(high, group.base + down_wide_reach);
+            }
+            const size_t length = size_t(std::max(high - low, 1));
+            const auto block = exact_block<int16_t>(length);
+            fill_int16(block.get(), length, gen);
+            const auto other_block = exact_block<int16_t>(length);
+            fill_int16(other_block.get(), length, gen);
+            const int16_t* src = block.get() - low;
+            const int16_t* other = other_block.get() - low;
+            const int32_t bias = row_bias(gen);
+            const auto sentinel = static_cast<uint8_t>(gen.next());
+            checkasm::guarded_buffer<uint8_t> ref(size_t(count), sentinel), other_ref = ref;
+            checkasm::guarded_buffer<uint8_t> got(size_t(count), sentinel), got0 = got, got1 = got;
+            down_filter_row_c(src, first.data(), phase.data(), taps, bias, count, ref.data());
+            down_filter_row_c(other, first.data(), phase.data(), taps, bias, count,
+                              other_ref.data());
+            fast.filter_wide(src, groups.data(), bias, count, got.data());
+            ASSERT_EQ(checkasm::difference(ref, got), "")
+                << checkasm::context(level, i) << "filter_wide, " << count << " outputs";
+            fast.filter_wide_two_rows(src, other, groups.data(), bias, count, got0.data(),
+                                      got1.data());
+            ASSERT_EQ(checkasm::difference(ref, got0), "")
+                << checkasm::context(level, i) << "filter_wide_two_rows, first row";
+            ASSERT_EQ(checkasm::difference(other_ref, got1), "")
+                << checkasm::context(level, i) << "filter_wide_two_rows, second row";
+        }
+    }
+}
+
+TEST(DownWideGroups, RefuseStartsTooFarApartAndTapsPastTwelve) {
+    alignas(32) int16_t taps[down_filter_phases][down_row_taps] = {};
+    std::vector<int32_t> first(20);
+    for (int32_t n = 0; n < 20; ++n) first[size_t(n)] = 2 * n;
+    const std::vector<int32_t> phase(20, 0);
+    std::vector<down_wide_group> groups(2);
+    // Sixteen outputs two samples apart span exactly the spread.
+    ASSERT_TRUE(prepare_down_wide_groups(first.data(), phase.data(), taps, 20, groups.data()));
+    EXPECT_EQ(groups[0].base, 0);
+    EXPECT_EQ(groups[1].base, 32);
+    EXPECT_EQ(groups[0].index[31], 31);
+    // The padding of the last group points at its base with no taps.
+    EXPECT_EQ(groups[1].index[8], 0);
+    EXPECT_EQ(groups[1].taps[0][4], 0);
+    first[0] = -1;
+    EXPECT_FALSE(prepare_down_wide_groups(first.data(), phase.data(), taps, 20, groups.data()));
+    first[0] = 0;
+    taps[3][13] = 1;
+    EXPECT_FALSE(prepare_down_wide_groups(first.data(), phase.data(), taps, 20, groups.data()));
+    // Shapes that repeat a few groups later are shared.
+    taps[3][13] = 0;
+    std::vector<int32_t> starts(96);
+    std::vector<int32_t> phases(96);
+    for (int32_t n = 0; n < 96; ++n) {
+        const int32_t position = 8 + 64 * n / 3;  // 4:3
+        starts[size_t(n)] = position >> 4;
+        phases[size_t(n)] = position & 15;
+    }
+    taps[8][0] = 1;
+    groups.resize(6);
+    ASSERT_TRUE(prepare_down_wide_groups(starts.data(), phases.data(), taps, 96, groups.data()));
+    const int32_t patterns[6] = {0, 1, 2, 0, 1, 2};
+    for (int32_t g = 0; g < 6; ++g) EXPECT_EQ(groups[size_t(g)].pattern, patterns[g]) << g;
 }
 
 TEST(DownRowGroups, RefuseStartsTooFarApartAndTapsPastTwelve) {

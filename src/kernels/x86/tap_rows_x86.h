@@ -19,4 +19,10 @@ void sixtap_rows_avx2(const uint8_t* const rows[6], const int16_t w[6], int32_t 
 void lanczos_row_avx2(const uint8_t* p, const tap_plan& plan, uint8_t* out);
 void sixtap_row_avx2(const int16_t* p, const tap_plan& plan, uint8_t* out);
 
+void lanczos_rows_avx512(const uint8_t* const rows[6], const int16_t w[6], int32_t n,
+                         uint8_t* out);
+void sixtap_rows_avx512(const uint8_t* const rows[6], const int16_t w[6], int32_t n, int16_t* out);
+void lanczos_row_avx512(const uint8_t* p, const tap_plan& plan, uint8_t* out);
+void sixtap_row_avx512(const int16_t* p, const tap_plan& plan, uint8_t* out);
+
 }  // namespace dsp_internal

@@ -8,13 +8,6 @@
 // pair sums wrapping modulo 2^16 like the reference; the halving row kernel
 // multiplies 16-bit samples by 16-bit taps with vpmaddwd, wrapping modulo
 // 2^32 like the reference.
-//
-// GCC 12 warns inside its own AVX-512 headers, where intrinsics such as the
-// shifts and permutes pass an intentionally undefined vector as their unused
-// merge source; nothing here reads an uninitialised value.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 #include <immintrin.h>
 
 #include <cstdint>

@@ -29,4 +29,14 @@ void up_mid_luma_avx2(const uint8_t* a, const uint8_t* b, const uint8_t* c, cons
                       uint8_t* out, int32_t count);
 void up_mid_chroma_avx2(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count);
 
+void up_h_luma_avx512(const uint8_t* row, const up_h_table& table, int16_t bias, int16_t* out);
+void up_h_chroma_avx512(const uint8_t* row, const up_h_table& table, int16_t bias, int16_t* out);
+void up_v_luma_avx512(const int16_t* r0, const int16_t* r1, const int16_t* r2, const int16_t* r3,
+                      const int16_t* taps, uint8_t* out, int32_t count);
+void up_v_chroma_avx512(const int16_t* r0, const int16_t* r1, const int16_t* taps, uint8_t* out,
+                        int32_t count);
+void up_mid_luma_avx512(const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d,
+                        uint8_t* out, int32_t count);
+void up_mid_chroma_avx512(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count);
+
 }  // namespace dsp_internal
