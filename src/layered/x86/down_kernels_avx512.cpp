@@ -43,7 +43,7 @@ inline __m512i pair_weight(const int8_t* taps, int32_t q) {
     return _mm512_set1_epi16(static_cast<short>(low | (high << 8)));
 }
 
-// Sums of the 64 columns from column c of pair (a, b) into `low` and `high`:
+// The products of the 64 columns of rows x and y added to `low` and `high`:
 // vpunpck works within each 128-bit lane, so lane j of `low` holds columns
 // 16j ... 16j + 7 and of `high` 16j + 8 ... 16j + 15.
 inline void add_pair(__m512i x, __m512i y, __m512i weight, __m512i& low, __m512i& high) {
@@ -62,8 +62,8 @@ struct partial_block {
 };
 
 // The 16-bit sums of one block, from column c, for a pair count known at
-// compile time (the row pointers and weights then stay in registers) or not
-// (pairs 0 here, `count` at run time).
+// compile time (the row pointers and weights then stay in registers) or,
+// with `fixed` 0, the run-time `pairs`.
 template <int32_t fixed, typename Load>
 inline void column_block(const uint8_t* const* rows, const __m512i* weights, int32_t pairs,
                          __m512i start, int32_t c, Load load, __m512i& low, __m512i& high) {
@@ -188,6 +188,8 @@ inline __m512i add_windows(__m512i acc, __m512i low, __m512i high, const __m512i
     }
 }
 
+// Every output of the halving row kernel: 64 per step, the last ones 16 at
+// a time with masked loads and stores.
 template <int32_t fixed>
 __attribute__((noinline)) void halve_blocks(const int16_t* src, const __m512i* weights,
                                             int32_t pairs, __m512i start, int32_t count,
