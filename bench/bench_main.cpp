@@ -204,15 +204,21 @@ class job_runner {
         }
     }
 
-    // Every implementation's frames are taken in turn (memcpy, ours, the
-    // peers, one frame each, round after round), so that a change in the
-    // machine's load touches all of them alike and the ratios of one run
-    // hold even where the absolute times drift. The scalar path, far
-    // slower, is timed on its own afterwards.
+    // The implementations' frames are taken in turn (ours, the peers, one
+    // frame each, round after round), so that a change in the machine's load
+    // touches all of them alike and the ratios of one run hold even where
+    // the absolute times drift. The memcpy floor is timed on its own, its
+    // buffers kept warm by its own frames as our call's are by the input
+    // copied in before it (between other implementations' frames it would
+    // write to memory the caches had given up, and the floor would rise);
+    // so is the scalar path, far slower.
     job_result run() {
         job_result r{label(j_), {}, {}};
+        std::vector<timed_case> floor;
+        add_memcpy(floor);
+        r.rows.push_back({floor[0].name, true,
+                          median_frame_ms(floor[0].prepare, floor[0].frame, timing_)});
         std::vector<timed_case> cases;
-        add_memcpy(cases);
         const bool ours = add_ours(r, cases);
         if (!ours_only_) add_peers(cases);
         const std::vector<double> ms = median_frame_ms_in_turn(cases, timing_);
