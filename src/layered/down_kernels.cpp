@@ -229,6 +229,9 @@ down_kernels choose_down_kernels(uint32_t cpu_flags) {
         k.filter_groups_two_rows = down_filter_groups_two_rows_avx2;
     }
     if (cpu_flags & cpu_flag_avx512) {
+        k.column_sums = down_column_sums_avx512;
+        k.column_round = down_column_round_avx512;
+        k.halve_row = down_halve_row_avx512;
         k.filter_wide = down_filter_wide_avx512;
         k.filter_wide_two_rows = down_filter_wide_two_rows_avx512;
     }

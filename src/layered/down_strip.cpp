@@ -363,7 +363,8 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
     // Each output row starts a few new short row streams, which the hardware
     // prefetcher picks up late once the picture is larger than the caches:
     // the rows that output n + prefetch_ahead adds are asked for while
-    // output n is made.
+    // output n is made. Asked for as non-temporal, they made 4K and 8K
+    // reductions faster again, and pictures that fit the caches no slower.
     constexpr int32_t prefetch_ahead = 2;
     int64_t prefetched = prefetch_ahead < out_rows ? last_loaded_row(prefetch_ahead - 1) : loaded;
 
@@ -386,8 +387,8 @@ bool down_strip_pass(const downsample_2d_params& p, const down_pass_rows& rows, 
             const int64_t last = last_loaded_row(n + prefetch_ahead);
             for (int64_t r = prefetched + 1; r <= last; ++r) {
                 const uint8_t* row = caller_row(r);
-                for (int64_t c = col_begin; c < col_end; c += 64) __builtin_prefetch(row + c);
-                __builtin_prefetch(row + col_end - 1);
+                for (int64_t c = col_begin; c < col_end; c += 64) __builtin_prefetch(row + c, 0, 0);
+                __builtin_prefetch(row + col_end - 1, 0, 0);
             }
             prefetched = std::max(prefetched, last);
         }

@@ -37,4 +37,11 @@ void down_filter_groups_avx2(const int16_t* src, const down_row_group* groups, c
                              const int32_t* phase, const int16_t (*taps)[down_row_taps],
                              int32_t bias, int32_t count, uint8_t* out);
 
+void down_column_sums_avx512(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
+                             int16_t bias, int32_t count, int16_t* out);
+void down_column_round_avx512(const uint8_t* const* rows, const int8_t* taps, int32_t pairs,
+                              int32_t count, uint8_t* out);
+void down_halve_row_avx512(const int16_t* src, const int16_t* taps, int32_t pairs, int32_t bias,
+                           int32_t count, uint8_t* out);
+
 }  // namespace dsp_internal
