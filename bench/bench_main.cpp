@@ -214,7 +214,9 @@ class job_runner {
     // buffers kept warm by its own frames as our call's are by the input
     // copied in before it (between other implementations' frames it would
     // write to memory the caches had given up, and the floor would rise);
-    // so is the scalar path, far slower.
+    // so is the scalar path, far slower. Our call is also timed on its own,
+    // as the floor is, for the ratio to the floor ("dsp_resample alone";
+    // with --ours-only the main row is that already).
     job_result run() {
         job_result r{label(j_), {}, {}};
         std::vector<timed_case> floor;
@@ -227,16 +229,23 @@ class job_runner {
         const std::vector<double> ms = median_frame_ms_in_turn(cases, timing_);
         for (size_t i = 0; i < cases.size(); ++i) {
             r.rows.push_back({cases[i].name, true, ms[i]});
-            // The scalar row follows ours and the levels, before the peers.
+            // Ours alone and the scalar row follow ours and the levels,
+            // before the peers.
             if (cases[i].name.rfind("dsp_resample", 0) == 0 &&
                 (i + 1 == cases.size() || cases[i + 1].name.rfind("dsp_resample", 0) != 0) &&
                 !ours_only_) {
+                r.rows.push_back({"dsp_resample alone", ours,
+                                  ours ? median_frame_ms(cases[0].prepare, cases[0].frame, timing_)
+                                       : 0});
                 r.rows.push_back({"dsp_resample scalar", ours, ours ? time_scalar() : 0});
             }
         }
         if (!ours) {
             r.rows.insert(r.rows.begin() + 1, {"dsp_resample", false, 0});
-            if (!ours_only_) r.rows.insert(r.rows.begin() + 2, {"dsp_resample scalar", false, 0});
+            if (!ours_only_) {
+                r.rows.insert(r.rows.begin() + 2, {"dsp_resample alone", false, 0});
+                r.rows.insert(r.rows.begin() + 3, {"dsp_resample scalar", false, 0});
+            }
         }
         if (ctx_ != nullptr) dsp_resample_destroy(ctx_);
         ctx_ = nullptr;
