@@ -3,12 +3,14 @@
 // single-threaded, on the same generated picture. Prints one table.
 //
 //   dsp_bench [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only] [--levels]
+//             [--sequential]
 //
 // --job runs only the jobs whose label contains TEXT (a label ending in
 // TEXT when TEXT ends in '$'); --ours-only leaves out the scalar path and
 // the peers, for quick A/B runs of two builds; --levels adds a row for each
 // fast level this machine runs (sse4.1, avx2, ...), timed in turn with the
-// detected one.
+// detected one; --sequential times each implementation in a loop of its own
+// instead of taking their frames in turn, as earlier versions did.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -198,8 +200,15 @@ struct job_result {
 
 class job_runner {
   public:
-    job_runner(const job& j, const timing_settings& t, bool ours_only, bool each_level)
-        : j_(j), timing_(t), ours_only_(ours_only), each_level_(each_level), pristine_(j), work_(j) {
+    job_runner(const job& j, const timing_settings& t, bool ours_only, bool each_level,
+               bool sequential)
+        : j_(j),
+          timing_(t),
+          ours_only_(ours_only),
+          each_level_(each_level),
+          sequential_(sequential),
+          pristine_(j),
+          work_(j) {
         for (int f = 0; f < input_frames(j); ++f) {
             paint_scene(pristine_.planes[f][0].data(), pristine_.stride[0],
                         pristine_.planes[f][1].data(), pristine_.planes[f][2].data(),
@@ -226,7 +235,14 @@ class job_runner {
         std::vector<timed_case> cases;
         const bool ours = add_ours(r, cases);
         if (!ours_only_) add_peers(cases);
-        const std::vector<double> ms = median_frame_ms_in_turn(cases, timing_);
+        std::vector<double> ms;
+        if (sequential_) {
+            for (const timed_case& c : cases) {
+                ms.push_back(median_frame_ms(c.prepare, c.frame, timing_));
+            }
+        } else {
+            ms = median_frame_ms_in_turn(cases, timing_);
+        }
         for (size_t i = 0; i < cases.size(); ++i) {
             r.rows.push_back({cases[i].name, true, ms[i]});
             // Ours alone and the scalar row follow ours and the levels,
@@ -392,6 +408,7 @@ class job_runner {
     timing_settings timing_;
     bool ours_only_;
     bool each_level_;
+    bool sequential_;
     host_picture pristine_;
     host_picture work_;
     resample_ctx* ctx_ = nullptr;
@@ -452,6 +469,7 @@ int main(int argc, char** argv) {
     std::string only;
     bool ours_only = false;
     bool each_level = false;
+    bool sequential = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--job" && i + 1 < argc) {
@@ -464,11 +482,13 @@ int main(int argc, char** argv) {
             ours_only = true;
         } else if (arg == "--levels") {
             each_level = true;
+        } else if (arg == "--sequential") {
+            sequential = true;
         } else {
             std::fprintf(
                 stderr,
                 "usage: %s [--job TEXT] [--min-time SECONDS] [--min-frames N] [--ours-only] "
-                "[--levels]\n",
+                "[--levels] [--sequential]\n",
                 argv[0]);
             return 2;
         }
@@ -484,7 +504,7 @@ int main(int argc, char** argv) {
     std::vector<job_result> results;
     for (const job& j : jobs) {
         if (!label_matches(label(j), only)) continue;
-        job_runner runner(j, timing, ours_only, each_level);
+        job_runner runner(j, timing, ours_only, each_level, sequential);
         results.push_back(runner.run());
     }
     print_table(results);
