@@ -30,6 +30,50 @@ inline void down_column_block(const uint8_t* const* rows, const vec* weights, in
     }
 }
 
+// Blocks of 16 columns for a pair count known at compile time: the row
+// pointers and weights are copied into locals first, so that they stay in
+// registers (read through the caller's arrays they could alias the output,
+// and would be read again for every block). store(c, low, high) writes
+// block c's sums. Returns the first column it leaves.
+template <int32_t pairs, typename Store>
+int32_t down_fixed_pair_blocks(const uint8_t* const* rows, const vec* weights, vec start,
+                               int32_t count, Store store) {
+    const uint8_t* r[2 * pairs];
+    vec w[pairs];
+    for (int32_t j = 0; j < 2 * pairs; ++j) r[j] = rows[j];
+    for (int32_t q = 0; q < pairs; ++q) w[q] = weights[q];
+    int32_t c = 0;
+    for (; c + 16 <= count; c += 16) {
+        vec low = start;
+        vec high = start;
+        down_column_block(r, w, pairs, c, low, high);
+        store(c, low, high);
+    }
+    return c;
+}
+
+// The blocks of 16 columns, through the fixed forms for the pair counts the
+// reduction's kernels and the field prefilter plan to (3 to 6).
+template <typename Store>
+int32_t down_pair_blocks(const uint8_t* const* rows, const vec* weights, int32_t pairs, vec start,
+                         int32_t count, Store store) {
+    switch (pairs) {
+        case 3: return down_fixed_pair_blocks<3>(rows, weights, start, count, store);
+        case 4: return down_fixed_pair_blocks<4>(rows, weights, start, count, store);
+        case 5: return down_fixed_pair_blocks<5>(rows, weights, start, count, store);
+        case 6: return down_fixed_pair_blocks<6>(rows, weights, start, count, store);
+        default: break;
+    }
+    int32_t c = 0;
+    for (; c + 16 <= count; c += 16) {
+        vec low = start;
+        vec high = start;
+        down_column_block(rows, weights, pairs, c, low, high);
+        store(c, low, high);
+    }
+    return c;
+}
+
 template <typename Out, typename Kernel>
 void down_column_tail(const uint8_t* const* rows, int32_t pairs, int32_t c, int32_t count, Out* out,
                       Kernel kernel) {
@@ -54,14 +98,10 @@ inline void down_column_sums_body(const uint8_t* const* rows, const int8_t* taps
                                   int16_t bias, int32_t count, int16_t* out) {
     vec weights[down_max_pairs];
     down_pair_weights(taps, pairs, weights);
-    const vec start = splat_s16(bias);
-    int32_t c = 0;
-    for (; c + 16 <= count; c += 16) {
-        vec low = start;
-        vec high = start;
-        down_column_block(rows, weights, pairs, c, low, high);
-        store_halves_s16(out + c, low, high);
-    }
+    const int32_t c = down_pair_blocks(rows, weights, pairs, splat_s16(bias), count,
+                                       [out](int32_t at, vec low, vec high) {
+                                           store_halves_s16(out + at, low, high);
+                                       });
     down_column_tail(rows, pairs, c, count, out,
                      [&](const uint8_t* const* r, int32_t n, int16_t* o) {
                          down_column_sums_c(r, taps, pairs, bias, n, o);
@@ -72,14 +112,10 @@ inline void down_column_round_body(const uint8_t* const* rows, const int8_t* tap
                                    int32_t count, uint8_t* out) {
     vec weights[down_max_pairs];
     down_pair_weights(taps, pairs, weights);
-    const vec start = splat_s16(32);
-    int32_t c = 0;
-    for (; c + 16 <= count; c += 16) {
-        vec low = start;
-        vec high = start;
-        down_column_block(rows, weights, pairs, c, low, high);
-        store(out + c, narrow_s16_to_u8(shift_right_s16(low, 6), shift_right_s16(high, 6)));
-    }
+    const int32_t c = down_pair_blocks(
+        rows, weights, pairs, splat_s16(32), count, [out](int32_t at, vec low, vec high) {
+            store(out + at, narrow_s16_to_u8(shift_right_s16(low, 6), shift_right_s16(high, 6)));
+        });
     down_column_tail(rows, pairs, c, count, out,
                      [&](const uint8_t* const* r, int32_t n, uint8_t* o) {
                          down_column_round_c(r, taps, pairs, n, o);
