@@ -30,23 +30,26 @@ inline void down_column_block(const uint8_t* const* rows, const vec* weights, in
     }
 }
 
-// Blocks of 16 columns for a pair count known at compile time: the row
-// pointers and weights are copied into locals first, so that they stay in
-// registers (read through the caller's arrays they could alias the output,
-// and would be read again for every block). store(c, low, high) writes
-// block c's sums. Returns the first column it leaves.
-template <int32_t pairs, typename Store>
-int32_t down_fixed_pair_blocks(const uint8_t* const* rows, const vec* weights, vec start,
-                               int32_t count, Store store) {
-    const uint8_t* r[2 * pairs];
-    vec w[pairs];
-    for (int32_t j = 0; j < 2 * pairs; ++j) r[j] = rows[j];
-    for (int32_t q = 0; q < pairs; ++q) w[q] = weights[q];
+// Blocks of 16 columns for a pair count known at compile time (`fixed`; 0
+// for the run-time `pairs`): the row pointers and weights are copied into
+// locals first, so that they stay in registers (read through the caller's
+// arrays they could alias the output, and would be read again for every
+// block). store(c, low, high) writes block c's sums. Returns the first
+// column it leaves.
+template <int32_t fixed, typename Store>
+int32_t down_pair_blocks_of(const uint8_t* const* rows, const vec* weights, int32_t pairs,
+                            vec start, int32_t count, Store store) {
+    constexpr int32_t slots = fixed > 0 ? fixed : down_max_pairs;
+    const int32_t n = fixed > 0 ? fixed : pairs;
+    const uint8_t* r[2 * slots];
+    vec w[slots];
+    for (int32_t j = 0; j < 2 * n; ++j) r[j] = rows[j];
+    for (int32_t q = 0; q < n; ++q) w[q] = weights[q];
     int32_t c = 0;
     for (; c + 16 <= count; c += 16) {
         vec low = start;
         vec high = start;
-        down_column_block(r, w, pairs, c, low, high);
+        down_column_block(r, w, n, c, low, high);
         store(c, low, high);
     }
     return c;
@@ -58,20 +61,12 @@ template <typename Store>
 int32_t down_pair_blocks(const uint8_t* const* rows, const vec* weights, int32_t pairs, vec start,
                          int32_t count, Store store) {
     switch (pairs) {
-        case 3: return down_fixed_pair_blocks<3>(rows, weights, start, count, store);
-        case 4: return down_fixed_pair_blocks<4>(rows, weights, start, count, store);
-        case 5: return down_fixed_pair_blocks<5>(rows, weights, start, count, store);
-        case 6: return down_fixed_pair_blocks<6>(rows, weights, start, count, store);
-        default: break;
+        case 3: return down_pair_blocks_of<3>(rows, weights, pairs, start, count, store);
+        case 4: return down_pair_blocks_of<4>(rows, weights, pairs, start, count, store);
+        case 5: return down_pair_blocks_of<5>(rows, weights, pairs, start, count, store);
+        case 6: return down_pair_blocks_of<6>(rows, weights, pairs, start, count, store);
+        default: return down_pair_blocks_of<0>(rows, weights, pairs, start, count, store);
     }
-    int32_t c = 0;
-    for (; c + 16 <= count; c += 16) {
-        vec low = start;
-        vec high = start;
-        down_column_block(rows, weights, pairs, c, low, high);
-        store(c, low, high);
-    }
-    return c;
 }
 
 template <typename Out, typename Kernel>
