@@ -228,10 +228,8 @@ class job_runner {
     // with --ours-only the main row is that already).
     job_result run() {
         job_result r{label(j_), {}, {}};
-        std::vector<timed_case> floor;
-        add_memcpy(floor);
-        r.rows.push_back({floor[0].name, true,
-                          median_frame_ms(floor[0].prepare, floor[0].frame, timing_)});
+        const timed_case floor = memcpy_case();
+        r.rows.push_back({floor.name, true, median_frame_ms(floor.prepare, floor.frame, timing_)});
         std::vector<timed_case> cases;
         const bool ours = add_ours(r, cases);
         if (!ours_only_) add_peers(cases);
@@ -277,7 +275,7 @@ class job_runner {
 
     // One copy of as many bytes as the call reads and writes, from a buffer
     // that holds the input.
-    void add_memcpy(std::vector<timed_case>& cases) {
+    timed_case memcpy_case() {
         const size_t in = input_frames(j_) * picture_bytes(j_.in_width, j_.in_height);
         const size_t total = in + picture_bytes(j_.out_width, j_.out_height);
         copy_input_.clear();
@@ -293,12 +291,12 @@ class job_runner {
             }
         copy_src_.assign(total, 0);
         copy_dst_.assign(total, 0);
-        cases.push_back({"memcpy of input + output",
-                         [this] {
-                             std::memcpy(copy_src_.data(), copy_input_.data(), copy_input_.size());
-                             if (j_.cold) evict_caches();
-                         },
-                         [this] { std::memcpy(copy_dst_.data(), copy_src_.data(), copy_src_.size()); }});
+        return {"memcpy of input + output",
+                [this] {
+                    std::memcpy(copy_src_.data(), copy_input_.data(), copy_input_.size());
+                    if (j_.cold) evict_caches();
+                },
+                [this] { std::memcpy(copy_dst_.data(), copy_src_.data(), copy_src_.size()); }};
     }
 
     int32_t call(uint32_t cpu_flags) {

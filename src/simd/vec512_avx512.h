@@ -59,22 +59,6 @@ inline vec interleave_high_s16(vec a, vec b) { return _mm512_unpackhi_epi16(a, b
 
 inline vec mul_add_u8_s8(vec a, vec b) { return _mm512_maddubs_epi16(a, b); }
 inline vec mul_add_s16(vec a, vec b) { return _mm512_madd_epi16(a, b); }
-inline vec shuffle_u8(vec table, vec index) { return _mm512_shuffle_epi8(table, index); }
-// Within each block, the sums of adjacent 16-bit pairs of a, then of b,
-// modulo 2^16 as the SSE instruction forms them: each pair's sum lands in
-// the low half of its 32-bit lane, and one two-source word permutation
-// gathers those halves block by block.
-inline vec pair_add_s16(vec a, vec b) {
-    const vec sums_a = _mm512_add_epi16(a, _mm512_srli_epi32(a, 16));
-    const vec sums_b = _mm512_add_epi16(b, _mm512_srli_epi32(b, 16));
-    // Word 8k + i of the result: pair i of block k of a (i < 4), else pair
-    // i - 4 of block k of b (index 32 and up selects from the second source).
-    const vec index = _mm512_setr_epi32(
-        0x00020000, 0x00060004, 0x00220020, 0x00260024, 0x000a0008, 0x000e000c, 0x002a0028,
-        0x002e002c, 0x00120010, 0x00160014, 0x00320030, 0x00360034, 0x001a0018, 0x001e001c,
-        0x003a0038, 0x003e003c);
-    return _mm512_permutex2var_epi16(sums_a, index, sums_b);
-}
 
 inline vec narrow_s32_to_s16(vec a, vec b) { return _mm512_packs_epi32(a, b); }
 inline vec narrow_s16_to_u8(vec a, vec b) { return _mm512_packus_epi16(a, b); }

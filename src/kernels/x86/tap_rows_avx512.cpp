@@ -34,13 +34,13 @@ constexpr int32_t widest_offset = 32 - 2 * 2 - 2;
 inline __m512i window_of(const uint8_t* p) { return load_widen_u8(p); }
 inline __m512i window_of(const int16_t* p) { return load(p); }
 
-// Sixteen outputs from output i on, the step's outputs within reach of one
-// window; a step whose outputs are not goes through the plain sums.
+// Sixteen outputs from output i on, while the step's outputs lie within
+// reach of one window (an enlargement's always do); from a step whose
+// outputs do not, the scalar reference makes the rest.
 template <typename Element, int32_t shift>
 void wide_row(const Element* p, const tap_plan& plan, int32_t rounding, uint8_t* out) {
     const block_layout layout = layout_of(plan);
     const int32_t* first = plan.first;
-    const int16_t* weight = plan.weight;
     const __m512i start = _mm512_set1_epi32(rounding);
     const __m512i limit = _mm512_set1_epi32(widest_offset);
     const __m512i next_word = _mm512_set1_epi32(1 << 16);
@@ -48,18 +48,9 @@ void wide_row(const Element* p, const tap_plan& plan, int32_t rounding, uint8_t*
     int32_t i = 0;
     for (; i + 16 <= plan.count; i += 16) {
         const int32_t base = first[i];
-        const __m512i offsets = _mm512_sub_epi32(_mm512_loadu_si512(first + i), _mm512_set1_epi32(base));
-        if (_mm512_cmpgt_epu32_mask(offsets, limit) != 0) {
-            for (int32_t o = i; o < i + 16; ++o) {
-                int32_t sum = rounding;
-                for (int32_t t = 0; t < tap_count; ++t) {
-                    sum += weight[tap_count * o + t] * p[first[o] + t];
-                }
-                const int32_t v = sum >> shift;
-                out[o] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-            }
-            continue;
-        }
+        const __m512i offsets =
+            _mm512_sub_epi32(_mm512_loadu_si512(first + i), _mm512_set1_epi32(base));
+        if (_mm512_cmpgt_epu32_mask(offsets, limit) != 0) break;
         // Lane l of the index: words offset[l] and offset[l] + 1.
         __m512i index = _mm512_add_epi32(_mm512_or_si512(offsets, _mm512_slli_epi32(offsets, 16)),
                                          next_word);

@@ -3,6 +3,7 @@
 #include "simd/vec128_neon.h"
 // The bodies after the vocabulary they are written in.
 #include "layered/arm/up_kernels_arm.h"
+#include "layered/simd/up_h_kernels_body.h"
 #include "layered/simd/up_kernels_body.h"
 
 namespace dsp_internal {

@@ -1,7 +1,7 @@
 // The enlarger's row kernels written once over a vector vocabulary
 // (src/simd/vec*_*.h), which the including file has included first for its
-// instruction set: one group of 8 outputs per step horizontally (128-bit
-// vocabularies only), vec_bytes samples per step vertically. A vertical
+// instruction set: vec_bytes samples per step vertically (the horizontal
+// bodies, for 128-bit vocabularies only, are in up_h_kernels_body.h). A vertical
 // body's tail goes to `tail`, the next narrower variant of the same kernel,
 // down to the scalar reference.
 //
@@ -33,33 +33,6 @@ inline vec up_vertical_eight2(vec a, vec b, vec t01) {
     const vec low = mul_add_s16(interleave_low_s16(a, b), t01);
     const vec high = mul_add_s16(interleave_high_s16(a, b), t01);
     return narrow_s32_to_s16(shift_right_s32(low, 10), shift_right_s32(high, 10));
-}
-
-// The horizontal bodies take one 16-byte window per group: 128-bit
-// vocabularies only.
-inline void up_h_luma_body(const uint8_t* row, const up_h_table& table, int16_t bias,
-                           int16_t* out) {
-    const vec b = splat_s16(bias);
-    for (int32_t g = 0; g < table.groups; ++g) {
-        const vec window = load(row + table.base[g]);
-        const uint8_t* ctrl = table.ctrl + 32 * g;
-        const int8_t* taps = table.taps + 32 * g;
-        // Outputs 0-3 and 4-7: four samples each, multiplied and added in pairs.
-        const vec first = mul_add_u8_s8(shuffle_u8(window, load(ctrl)), load(taps));
-        const vec second = mul_add_u8_s8(shuffle_u8(window, load(ctrl + 16)), load(taps + 16));
-        store(out + up_group_outputs * g, add_s16(pair_add_s16(first, second), b));
-    }
-}
-
-inline void up_h_chroma_body(const uint8_t* row, const up_h_table& table, int16_t bias,
-                             int16_t* out) {
-    const vec b = splat_s16(bias);
-    for (int32_t g = 0; g < table.groups; ++g) {
-        const vec window = load(row + table.base[g]);
-        const vec sums =
-            mul_add_u8_s8(shuffle_u8(window, load(table.ctrl + 16 * g)), load(table.taps + 16 * g));
-        store(out + up_group_outputs * g, add_s16(sums, b));
-    }
 }
 
 template <auto tail>

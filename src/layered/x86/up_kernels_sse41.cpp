@@ -2,6 +2,7 @@
 // SSE4.1 vocabulary.
 #include "simd/vec128_sse41.h"
 // The bodies after the vocabulary they are written in.
+#include "layered/simd/up_h_kernels_body.h"
 #include "layered/simd/up_kernels_body.h"
 #include "layered/x86/up_kernels_x86.h"
 
