@@ -127,8 +127,10 @@ bool dyadic_double_chroma_fast(const plane_area& area, int32_t w, int32_t h,
 // output row replaces it.
 //
 // A plane wider than one band goes band by band, left to right. Output
-// columns c0 ... c1 - 1 take input columns 2 c0 - 6 ... 2 c1 + 5; the
-// kernels may read from 2 c0 - 32 to 2 c1 + 31, so each row's copy runs from
+// columns c0 ... c1 - 1 take input columns 2 c0 - 6 ... 2 c1 + 5. Where the
+// chosen kernels filter rows in place, they read only those columns, clamped
+// into the row. Else each row is copied into a line with margins first: the
+// kernels may read from 2 c0 - 32 to 2 c1 + 31, so the copy runs from
 // 2 c0 - 64 to 2 c1 + 31 (the margins stand in at the plane's edges). The
 // outputs a band writes replace input columns below c1, which only this band
 // and those before it read.
@@ -156,9 +158,16 @@ bool dyadic_halve_fast(const plane_area& area, int32_t w, int32_t h, const dyadi
         int32_t filtered = 0;  // input rows 0 ... filtered - 1 are in the ring
         for (int32_t j = 0; j < oh; ++j) {
             for (; filtered <= std::min(2 * j + 6, h - 1); ++filtered) {
-                // The rows of the output two ahead, asked for early: once
-                // the plane is larger than the caches the hardware
-                // prefetcher picks up each new row late.
+                // The rows of the output two ahead are asked for early (by
+                // the kernel as it goes, or here): once the plane is larger
+                // than the caches the hardware prefetcher picks up each new
+                // row late.
+                if (k.halve_row_in_place != nullptr) {
+                    const uint8_t* ahead = filtered + 4 < h ? plane_row(area, filtered + 4) : nullptr;
+                    k.halve_row_in_place(plane_row(area, filtered), w, c0, c1 - c0,
+                                         sums[filtered & 15], ahead);
+                    continue;
+                }
                 if (filtered + 4 < h) {
                     const uint8_t* ahead = plane_row(area, filtered + 4) + first;
                     for (int32_t c = 0; c < count; c += 64) __builtin_prefetch(ahead + c);

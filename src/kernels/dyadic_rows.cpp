@@ -1,5 +1,7 @@
 #include "kernels/dyadic_rows.h"
 
+#include <algorithm>
+
 #include "core/cpu_features.h"
 #include "kernels/dyadic_taps.h"
 #include "kernels/kernel_math.h"
@@ -65,6 +67,18 @@ void halve_row_c(const uint8_t* p, int32_t n, int16_t* h) {
     }
 }
 
+void halve_row_in_place_c(const uint8_t* row, int32_t w, int32_t j0, int32_t n, int16_t* h,
+                          const uint8_t*) {
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t j = j0 + i;
+        int32_t sum = 0;
+        for (int t = 0; t < 13; ++t) {
+            sum += halving_taps[t] * row[std::clamp(2 * j + t - 6, 0, w - 1)];
+        }
+        h[i] = static_cast<int16_t>(sum + halving_sum_offset);
+    }
+}
+
 // Sums below 2^21 in magnitude (scale 4096).
 void halve_rows_c(const int16_t* const rows[13], int32_t n, uint8_t* out) {
     for (int32_t c = 0; c < n; ++c) {
@@ -78,25 +92,29 @@ void halve_rows_c(const int16_t* const rows[13], int32_t n, uint8_t* out) {
 
 dyadic_row_kernels choose_dyadic_row_kernels(uint32_t cpu_flags) {
     dyadic_row_kernels k{double_luma_row_c,    half_sample_rows_c, double_luma_sums_c,
-                         double_chroma_rows_c, halve_row_c,        halve_rows_c};
+                         double_chroma_rows_c, halve_row_c,        halve_rows_c,
+                         nullptr};
 #ifdef DSP_RESAMPLE_X86_KERNELS
     if (cpu_flags & cpu_flag_sse41) {
         k = {double_luma_row_sse41,    half_sample_rows_sse41, double_luma_sums_sse41,
-             double_chroma_rows_sse41, halve_row_sse41,        halve_rows_sse41};
+             double_chroma_rows_sse41, halve_row_sse41,        halve_rows_sse41,
+             nullptr};
     }
     if (cpu_flags & cpu_flag_avx2) {
         k = {double_luma_row_avx2,    half_sample_rows_avx2, double_luma_sums_avx2,
-             double_chroma_rows_avx2, halve_row_avx2,        halve_rows_avx2};
+             double_chroma_rows_avx2, halve_row_avx2,        halve_rows_avx2,
+             nullptr};
     }
     if (cpu_flags & cpu_flag_avx512) {
-        k.halve_row = halve_row_avx512;
         k.halve_rows = halve_rows_avx512;
+        k.halve_row_in_place = halve_row_in_place_avx512;
     }
 #endif
 #ifdef DSP_RESAMPLE_NEON_KERNELS
     if (cpu_flags & cpu_flag_neon) {
         k = {double_luma_row_neon,    half_sample_rows_neon, double_luma_sums_neon,
-             double_chroma_rows_neon, halve_row_neon,        halve_rows_neon};
+             double_chroma_rows_neon, halve_row_neon,        halve_rows_neon,
+             nullptr};
     }
 #endif
 #if !defined(DSP_RESAMPLE_X86_KERNELS) && !defined(DSP_RESAMPLE_NEON_KERNELS)

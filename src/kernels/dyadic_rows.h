@@ -35,17 +35,31 @@ void double_chroma_rows_c(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t
 
 // The horizontal half-band sums of a halving are kept offset by
 // halving_sum_offset: the sums (-3570 ... 19890 at scale 64) become
-// -16384 ... 7076, so that two of them still add up within 16 bits and the
-// vertical pass can add the rows that share a tap before it multiplies.
-constexpr int32_t halving_sum_offset = -12814;
+// -11730 ... 11730, so that two of them still add up within 16 bits and the
+// vertical pass can add the rows that share a tap before it multiplies. The
+// offset is 32 - 64 * 128: over the vertical taps' total of 64 it makes up
+// 2048 - 128 * 4096, so rounding the offset sum takes no add before the
+// shift, only 128 after it.
+constexpr int32_t halving_sum_offset = 32 - 64 * 128;
+// The sample the vertical sum of offset values comes short of once shifted.
+constexpr int32_t halving_offset_samples = 128;
 
 // h[j] = halving_taps on p[2j - 6 ... 2j + 6] + halving_sum_offset, for
 // j < n. p is a line with margins of at least 2n samples.
 void halve_row_c(const uint8_t* p, int32_t n, int16_t* h);
 
+// halve_row over a row of the plane itself: h[i] = halving_taps on
+// row[2j - 6 ... 2j + 6] + halving_sum_offset for j = j0 + i and i < n, each
+// index clamped into 0 ... w - 1. Only row[0 ... w - 1] is read, so no copy
+// with margins is needed; j0 + n <= (w + 1) / 2. ahead, when not null, is
+// a row of w samples the kernel may ask the caches for as it goes (a hint,
+// never read).
+void halve_row_in_place_c(const uint8_t* row, int32_t w, int32_t j0, int32_t n, int16_t* h,
+                          const uint8_t* ahead);
+
 // The vertical half-band filter over the offset horizontal sums of 13 rows:
 // out[c] = clip((halving_taps on (rows[0 ... 12][c] - halving_sum_offset)
-// + 2048) >> 12) for c < n. Values lie within -16384 ... 7076, as halve_row
+// + 2048) >> 12) for c < n. Values lie within -11730 ... 11730, as halve_row
 // gives them; all 13 pointers address n values, though rows[1] and
 // rows[11], whose taps are 0, are not read.
 void halve_rows_c(const int16_t* const rows[13], int32_t n, uint8_t* out);
@@ -59,6 +73,10 @@ struct dyadic_row_kernels {
     void (*double_chroma_rows)(const uint8_t* a, const uint8_t* b, int32_t n, uint8_t* out);
     void (*halve_row)(const uint8_t* p, int32_t n, int16_t* h);
     void (*halve_rows)(const int16_t* const rows[13], int32_t n, uint8_t* out);
+    // Null where copying each row into a line with margins for halve_row
+    // is the variant's way (its vector steps need the margins).
+    void (*halve_row_in_place)(const uint8_t* row, int32_t w, int32_t j0, int32_t n, int16_t* h,
+                               const uint8_t* ahead);
 };
 
 // The scalar references, replaced by the fastest variant that `cpu_flags`

@@ -140,6 +140,30 @@ TEST_F(FastFixedKernelRows, DyadicHalvingMatchesTheReference) {
             fast.halve_row(p.data(), n, h_got.data());
             ASSERT_EQ(checkasm::difference(h_ref, h_got), "") << where << "halve_row";
 
+            // The same sums from a row of the plane, read in place: the
+            // reference against the line with margins, then the variant.
+            // The block ends with the row, so a read past it is caught; the
+            // row starts at any alignment, at the block's start for every
+            // fourth.
+            const int32_t w = p.n;
+            const int32_t skip = i % 4 == 0 ? 0 : gen.uniform(1, 63);
+            std::vector<uint8_t> block(size_t(skip) + size_t(w));
+            std::copy(p.data(), p.data() + w, block.begin() + skip);
+            const uint8_t* row = block.data() + skip;
+            checkasm::guarded_buffer<int16_t> h_in_place(n, sum_sentinel);
+            halve_row_in_place_c(row, w, 0, n, h_in_place.data(), nullptr);
+            ASSERT_EQ(checkasm::difference(h_ref, h_in_place), "") << where << "halve_row_in_place_c";
+            if (fast.halve_row_in_place != nullptr) {
+                // Outputs from the start, or a run from inside the row.
+                const int32_t j0 = gen.uniform(0, 1) == 0 ? 0 : gen.uniform(0, n);
+                const int32_t count = gen.uniform(0, n - j0);
+                checkasm::guarded_buffer<int16_t> r_ref(count, sum_sentinel), r_got = r_ref;
+                halve_row_in_place_c(row, w, j0, count, r_ref.data(), nullptr);
+                fast.halve_row_in_place(row, w, j0, count, r_got.data(), nullptr);
+                ASSERT_EQ(checkasm::difference(r_ref, r_got), "")
+                    << where << "halve_row_in_place, from " << j0 << ", " << count << " outputs";
+            }
+
             // Any offset sums halve_row can give, extremes favoured.
             row_set<int16_t> sums(13, n, gen, 0, 0);
             for (auto& row : sums.rows) {

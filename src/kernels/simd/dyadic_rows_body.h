@@ -123,7 +123,7 @@ void double_chroma_rows_body(const uint8_t* a, const uint8_t* b, int32_t n, uint
 // Output j pairs the taps (t, t + 1) on the bytes 2j - 6 + t, so one load
 // per tap pair feeds eight outputs; the tap after the last (2j + 7) weighs
 // 0 and only needs to be readable. Starting from the offset, every partial
-// sum stays within -16384 ... 7076. mul_add_u8_s8 works on the adjacent
+// sum stays within -11730 ... 11730. mul_add_u8_s8 works on the adjacent
 // bytes of each 16-bit lane, so the results of one load come out in order.
 template <auto tail>
 void halve_row_body(const uint8_t* p, int32_t n, int16_t* h) {
@@ -142,7 +142,7 @@ void halve_row_body(const uint8_t* p, int32_t n, int16_t* h) {
 
 // Eight columns of the vertical half-band filter, rounded and shifted to
 // samples. The rows that share a tap are added first: two offset sums lie
-// within -32768 ... 14152. The three mul_add_s16 pairs then give the taps'
+// within -23460 ... 23460. The three mul_add_s16 pairs then give the taps'
 // sum over the offset values, which falls short of the true sum by the
 // offset times the taps' total of 64; the rounding term makes it up.
 inline vec halve_columns(const int16_t* const rows[13], int32_t c) {
