@@ -185,10 +185,10 @@ void halve_row_in_place_avx512(const uint8_t* row, int32_t w, int32_t j0, int32_
         __m512i low = load512(p + 2 * i - 32);
         for (; i + 32 <= n && 2 * int64_t{j0 + i} + 96 <= w; i += 32) {
             const __m512i high = load512(p + 2 * i + 32);
-            // The same bytes of the row ahead; asked for one step at a time,
+            // The same bytes of the row ahead, asked for one step at a time:
             // the requests cost next to nothing on rows already cached.
             if (ahead != nullptr) {
-                _mm_prefetch(reinterpret_cast<const char*>(ahead + 2 * (j0 + i) + 32), _MM_HINT_NTA);
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + 2 * (j0 + i) + 32), _MM_HINT_T0);
             }
             _mm512_storeu_si512(h + i, halve_step_loaded(t, p, i, low, high));
             low = high;
