@@ -92,8 +92,9 @@ size_t picture_bytes(int width, int height) {
     return size_t(width) * height + 2 * size_t(width / 2) * (height / 2);
 }
 
-// The host's buffers for one call: per frame, Y, U and V sized by the
-// library's buffer contract (stride the larger width), input at the top-left.
+// The host's buffers for one call: per frame the job reads, Y, U and V sized
+// by the library's buffer contract (stride the larger width), input at the
+// top-left. A one-frame job has no second buffers, as the call needs none.
 struct host_picture {
     int stride[3];
     int rows[3];
@@ -104,7 +105,9 @@ struct host_picture {
         for (int p = 0; p < 3; ++p) {
             stride[p] = p == 0 ? w : w >> 1;
             rows[p] = p == 0 ? h : h >> 1;
-            for (auto& frame : planes) frame[p].assign(size_t(stride[p]) * rows[p], 0);
+            for (int f = 0; f < input_frames(j); ++f) {
+                planes[f][p].assign(size_t(stride[p]) * rows[p], 0);
+            }
         }
     }
     yuv_picture descriptor() {
@@ -207,8 +210,7 @@ class job_runner {
           ours_only_(ours_only),
           each_level_(each_level),
           sequential_(sequential),
-          pristine_(j),
-          work_(j) {
+          pristine_(j) {
         for (int f = 0; f < input_frames(j); ++f) {
             paint_scene(pristine_.planes[f][0].data(), pristine_.stride[0],
                         pristine_.planes[f][1].data(), pristine_.planes[f][2].data(),
@@ -219,13 +221,19 @@ class job_runner {
     // The implementations' frames are taken in turn (ours, the peers, one
     // frame each, round after round), so that a change in the machine's load
     // touches all of them alike and the ratios of one run hold even where
-    // the absolute times drift. The memcpy floor is timed on its own, its
-    // buffers kept warm by its own frames as our call's are by the input
-    // copied in before it (between other implementations' frames it would
-    // write to memory the caches had given up, and the floor would rise);
-    // so is the scalar path, far slower. Our call is also timed on its own,
-    // as the floor is, for the ratio to the floor ("dsp_resample alone";
-    // with --ours-only the main row is that already).
+    // the absolute times drift. Each implementation has buffers of its own,
+    // so each finds its input as a decoder leaves a frame of its pool: just
+    // written, into memory that the rest of the round (the other
+    // implementations' frames) has pushed out of the caches. Buffers shared
+    // with the case before were still in the caches when the input was
+    // copied in, so more of it stayed there: a case that followed another on
+    // the same buffers gained (our two-frame calls by a third), the first
+    // of a group lost. The memcpy floor is timed on its own, its buffers
+    // kept warm by its own frames (between other implementations' frames it
+    // would write to memory the caches had given up, and the floor would
+    // rise); so is the scalar path, far slower. Our call is also timed on
+    // its own, as the floor is, for the ratio to the floor ("dsp_resample
+    // alone": the input copied into the buffers the call before used).
     job_result run() {
         job_result r{label(j_), {}, {}};
         const timed_case floor = memcpy_case();
@@ -267,9 +275,9 @@ class job_runner {
     }
 
   private:
-    void restore_host_input() {
+    void restore_host_input(host_picture& picture) {
         for (int f = 0; f < input_frames(j_); ++f)
-            for (int p = 0; p < 3; ++p) work_.planes[f][p] = pristine_.planes[f][p];
+            for (int p = 0; p < 3; ++p) picture.planes[f][p] = pristine_.planes[f][p];
         if (j_.cold) evict_caches();
     }
 
@@ -299,14 +307,22 @@ class job_runner {
                 [this] { std::memcpy(copy_dst_.data(), copy_src_.data(), copy_src_.size()); }};
     }
 
-    int32_t call(uint32_t cpu_flags) {
-        yuv_picture pic = work_.descriptor();
+    int32_t call(host_picture& picture, uint32_t cpu_flags) {
+        yuv_picture pic = picture.descriptor();
         int32_t ow = 0, oh = 0;
         return dsp_resample_with_cpu(ctx_, &pic, &ow, &oh, cpu_flags);
     }
 
+    // A picture for one of our cases, alive as long as the runner.
+    host_picture& own_picture() {
+        ours_pictures_.push_back(std::make_unique<host_picture>(j_));
+        return *ours_pictures_.back();
+    }
+
     double time_scalar() {
-        return median_frame_ms([this] { restore_host_input(); }, [this] { call(0); }, timing_);
+        host_picture& picture = *ours_pictures_.front();
+        return median_frame_ms([this, &picture] { restore_host_input(picture); },
+                               [this, &picture] { call(picture, 0); }, timing_);
     }
 
     // Ours with the detected fast paths (and, with --levels, every fast
@@ -324,11 +340,12 @@ class job_runner {
             dsp_resample_set_param(ctx_, j_.in_width, j_.in_height, j_.out_width, j_.out_height);
         // One checked call of each path first: both must serve the job and
         // give the same bytes.
-        restore_host_input();
-        const int32_t rc = set == 0 ? call(0) : set;
-        const host_picture scalar_out = work_;
-        restore_host_input();
-        const int32_t rc_fast = set == 0 ? call(detect_cpu_features()) : set;
+        host_picture& checked = own_picture();
+        restore_host_input(checked);
+        const int32_t rc = set == 0 ? call(checked, 0) : set;
+        const host_picture scalar_out = checked;
+        restore_host_input(checked);
+        const int32_t rc_fast = set == 0 ? call(checked, detect_cpu_features()) : set;
         if (rc != 0 || rc_fast != 0) {
             r.note = set != 0 ? "dsp_resample_set_param returns " + std::to_string(set)
                               : "dsp_resample returns " + std::to_string(rc != 0 ? rc : rc_fast);
@@ -336,11 +353,11 @@ class job_runner {
         }
         for (int f = 0; f < 2; ++f)
             for (int p = 0; p < 3; ++p)
-                if (scalar_out.planes[f][p] != work_.planes[f][p])
+                if (scalar_out.planes[f][p] != checked.planes[f][p])
                     r.note = "FAST PATH DIFFERS FROM THE SCALAR PATH";
-        auto restore = [this] { restore_host_input(); };
-        cases.push_back({"dsp_resample", restore, [this] {
-                             yuv_picture pic = work_.descriptor();
+        cases.push_back({"dsp_resample", [this, &checked] { restore_host_input(checked); },
+                         [this, &checked] {
+                             yuv_picture pic = checked.descriptor();
                              int32_t ow = 0, oh = 0;
                              dsp_resample(ctx_, &pic, &ow, &oh);
                          }});
@@ -349,8 +366,10 @@ class job_runner {
                 !cpu_level_runs_on(level, detect_cpu_features())) {
                 continue;
             }
-            cases.push_back({std::string("dsp_resample ") + level.name, restore,
-                             [this, flags = level.flags] { call(flags); }});
+            host_picture& picture = own_picture();
+            cases.push_back({std::string("dsp_resample ") + level.name,
+                             [this, &picture] { restore_host_input(picture); },
+                             [this, &picture, flags = level.flags] { call(picture, flags); }});
         }
         return true;
     }
@@ -371,35 +390,43 @@ class job_runner {
         add(libyuv_methods(peers_.geometry));
 #endif
         (void)add;
-        if (methods_.empty()) return;
-        peer_src_.clear();
-        for (int f = 0; f < input_frames(j_); ++f) {
-            peer_src_.push_back(std::make_unique<peer_picture>(j_.in_width, j_.in_height));
-        }
-        peer_dst_ = std::make_unique<peer_picture>(j_.out_width, j_.out_height);
-        auto load_input = [this] {
+        for (const peer_method& m : methods_) {
+            peer_buffers_.push_back(std::make_unique<peer_buffers>());
+            peer_buffers& b = *peer_buffers_.back();
             for (int f = 0; f < input_frames(j_); ++f) {
-                for (int p = 0; p < 3; ++p) {
-                    const int w = p == 0 ? j_.in_width : j_.in_width / 2;
-                    const int h = p == 0 ? j_.in_height : j_.in_height / 2;
-                    for (int y = 0; y < h; ++y) {
-                        std::memcpy(peer_src_[f]->planes[p].get() + y * peer_src_[f]->stride[p],
-                                    pristine_.planes[f][p].data() + size_t(y) * pristine_.stride[p],
-                                    size_t(w));
-                    }
+                b.src.push_back(std::make_unique<peer_picture>(j_.in_width, j_.in_height));
+            }
+            b.dst = std::make_unique<peer_picture>(j_.out_width, j_.out_height);
+            cases.push_back(
+                {m.name, [this, &b] { load_peer_input(b); },
+                 [this, &m, &b] {
+                     for (const peer_pass& pass : peers_.passes) {
+                         m.scale(b.src[pass.src_frame]->view(pass.src_first_row, pass.src_row_step),
+                                 b.dst->view(pass.dst_first_row, pass.dst_row_step));
+                     }
+                 }});
+        }
+    }
+
+    // A peer method's own input frames and output.
+    struct peer_buffers {
+        std::vector<std::unique_ptr<peer_picture>> src;
+        std::unique_ptr<peer_picture> dst;
+    };
+
+    void load_peer_input(peer_buffers& b) {
+        for (int f = 0; f < input_frames(j_); ++f) {
+            for (int p = 0; p < 3; ++p) {
+                const int w = p == 0 ? j_.in_width : j_.in_width / 2;
+                const int h = p == 0 ? j_.in_height : j_.in_height / 2;
+                for (int y = 0; y < h; ++y) {
+                    std::memcpy(b.src[f]->planes[p].get() + y * b.src[f]->stride[p],
+                                pristine_.planes[f][p].data() + size_t(y) * pristine_.stride[p],
+                                size_t(w));
                 }
             }
-            if (j_.cold) evict_caches();
-        };
-        for (const peer_method& m : methods_) {
-            cases.push_back({m.name, load_input, [this, &m] {
-                                 for (const peer_pass& pass : peers_.passes) {
-                                     m.scale(peer_src_[pass.src_frame]->view(pass.src_first_row,
-                                                                             pass.src_row_step),
-                                             peer_dst_->view(pass.dst_first_row, pass.dst_row_step));
-                                 }
-                             }});
         }
+        if (j_.cold) evict_caches();
     }
 
     job j_;
@@ -408,13 +435,12 @@ class job_runner {
     bool each_level_;
     bool sequential_;
     host_picture pristine_;
-    host_picture work_;
+    std::vector<std::unique_ptr<host_picture>> ours_pictures_;
     resample_ctx* ctx_ = nullptr;
     std::vector<uint8_t> copy_input_, copy_src_, copy_dst_;
     peer_plan peers_;
     std::vector<peer_method> methods_;
-    std::vector<std::unique_ptr<peer_picture>> peer_src_;
-    std::unique_ptr<peer_picture> peer_dst_;
+    std::vector<std::unique_ptr<peer_buffers>> peer_buffers_;
 };
 
 std::string cpu_names(uint32_t flags) {
