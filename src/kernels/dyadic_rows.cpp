@@ -98,12 +98,12 @@ dyadic_row_kernels choose_dyadic_row_kernels(uint32_t cpu_flags) {
     if (cpu_flags & cpu_flag_sse41) {
         k = {double_luma_row_sse41,    half_sample_rows_sse41, double_luma_sums_sse41,
              double_chroma_rows_sse41, halve_row_sse41,        halve_rows_sse41,
-             nullptr};
+             halve_row_in_place_sse41};
     }
     if (cpu_flags & cpu_flag_avx2) {
         k = {double_luma_row_avx2,    half_sample_rows_avx2, double_luma_sums_avx2,
              double_chroma_rows_avx2, halve_row_avx2,        halve_rows_avx2,
-             nullptr};
+             halve_row_in_place_avx2};
     }
     if (cpu_flags & cpu_flag_avx512) {
         k.halve_rows = halve_rows_avx512;

@@ -38,6 +38,7 @@ inline void store_low4(void* p, vec v) {
 }
 
 inline vec zero() { return vdupq_n_u8(0); }
+inline vec splat_u8(uint8_t x) { return vdupq_n_u8(x); }
 inline vec splat_s16(int16_t x) { return as_vec(vdupq_n_s16(x)); }
 inline vec splat_s32(int32_t x) { return as_vec(vdupq_n_s32(x)); }
 inline vec byte_taps(int32_t first, int32_t second) {

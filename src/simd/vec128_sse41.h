@@ -36,6 +36,7 @@ inline void store_low4(void* p, vec v) {
 }
 
 inline vec zero() { return _mm_setzero_si128(); }
+inline vec splat_u8(uint8_t x) { return _mm_set1_epi8(static_cast<char>(x)); }
 inline vec splat_s16(int16_t x) { return _mm_set1_epi16(x); }
 inline vec splat_s32(int32_t x) { return _mm_set1_epi32(x); }
 // Two 8-bit taps per 16-bit lane for mul_add_u8_s8: `first` on the even byte.

@@ -37,6 +37,7 @@ inline vec load_widen_u8(const void* p) {
 inline void store(void* p, vec v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
 
 inline vec zero() { return _mm256_setzero_si256(); }
+inline vec splat_u8(uint8_t x) { return _mm256_set1_epi8(static_cast<char>(x)); }
 inline vec splat_s16(int16_t x) { return _mm256_set1_epi16(x); }
 inline vec splat_s32(int32_t x) { return _mm256_set1_epi32(x); }
 inline vec byte_taps(int32_t first, int32_t second) {

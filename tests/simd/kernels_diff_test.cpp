@@ -158,8 +158,12 @@ TEST_F(FastFixedKernelRows, DyadicHalvingMatchesTheReference) {
                 const int32_t j0 = gen.uniform(0, 1) == 0 ? 0 : gen.uniform(0, n);
                 const int32_t count = gen.uniform(0, n - j0);
                 checkasm::guarded_buffer<int16_t> r_ref(count, sum_sentinel), r_got = r_ref;
+                // Half the time with a row ahead to ask the caches for, of
+                // its own exact block: a hint only, so the sums are the same.
+                std::vector<uint8_t> next(gen.uniform(0, 1) == 0 ? 0 : size_t(w));
+                const uint8_t* ahead = next.empty() ? nullptr : next.data();
                 halve_row_in_place_c(row, w, j0, count, r_ref.data(), nullptr);
-                fast.halve_row_in_place(row, w, j0, count, r_got.data(), nullptr);
+                fast.halve_row_in_place(row, w, j0, count, r_got.data(), ahead);
                 ASSERT_EQ(checkasm::difference(r_ref, r_got), "")
                     << where << "halve_row_in_place, from " << j0 << ", " << count << " outputs";
             }

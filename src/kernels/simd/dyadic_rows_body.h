@@ -11,6 +11,7 @@
 // 16 bits. Sums that need more than 16 bits are formed with mul_add_s16 in 32.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kernels/dyadic_rows.h"
@@ -125,19 +126,98 @@ void double_chroma_rows_body(const uint8_t* a, const uint8_t* b, int32_t n, uint
 // 0 and only needs to be readable. Starting from the offset, every partial
 // sum stays within -11730 ... 11730. mul_add_u8_s8 works on the adjacent
 // bytes of each 16-bit lane, so the results of one load come out in order.
+struct halving_row_taps {
+    vec pair[7] = {byte_taps(2, 0),  byte_taps(-4, -3), byte_taps(5, 19), byte_taps(26, 19),
+                   byte_taps(5, -3), byte_taps(-4, 0),  byte_taps(2, 0)};
+    vec offset = splat_s16(static_cast<int16_t>(halving_sum_offset));
+};
+
+// The offset sums of vec_bytes / 2 outputs from first, the byte 2j - 6 of
+// the first of them: reads first[0 ... vec_bytes + 11].
+inline vec halve_step(const halving_row_taps& t, const uint8_t* first) {
+    vec sum = t.offset;
+    for (int m = 0; m < 7; ++m) sum = add_s16(sum, mul_add_u8_s8(load(first + 2 * m), t.pair[m]));
+    return sum;
+}
+
 template <auto tail>
 void halve_row_body(const uint8_t* p, int32_t n, int16_t* h) {
-    const vec taps[7] = {byte_taps(2, 0),  byte_taps(-4, -3), byte_taps(5, 19), byte_taps(26, 19),
-                         byte_taps(5, -3), byte_taps(-4, 0),  byte_taps(2, 0)};
-    const vec offset = splat_s16(static_cast<int16_t>(halving_sum_offset));
+    const halving_row_taps t;
     int32_t j = 0;
-    for (; j + vec_bytes / 2 <= n; j += vec_bytes / 2) {
-        const uint8_t* first = p + 2 * j - 6;
-        vec sum = offset;
-        for (int m = 0; m < 7; ++m) sum = add_s16(sum, mul_add_u8_s8(load(first + 2 * m), taps[m]));
-        store(h + j, sum);
-    }
+    for (; j + vec_bytes / 2 <= n; j += vec_bytes / 2) store(h + j, halve_step(t, p + 2 * j - 6));
     tail(p + 2 * j, n - j, h + j);
+}
+
+// halve_row_body over a row of the plane itself (halve_row_in_place_c's
+// contract). The steps whose bytes 2j - 6 ... 2j + vec_bytes + 5 lie in the
+// row read it there. The few at its ends read a small buffer on the stack
+// instead, filled with a few vector stores: the edge sample where the
+// margins of a line would hold it, then the row's first or last bytes.
+// Rows narrower than two vectors, or runs shorter than one step, go to
+// `tail`. The row ahead is asked for once per 64 bytes as the steps go.
+template <auto tail>
+void halve_row_in_place_body(const uint8_t* row, int32_t w, int32_t j0, int32_t n, int16_t* h,
+                             const uint8_t* ahead) {
+    constexpr int32_t step = vec_bytes / 2;
+    if (w < 2 * vec_bytes || n < step) {
+        tail(row, w, j0, n, h, ahead);
+        return;
+    }
+    static_assert(vec_bytes >= 16, "the end buffers hold a step's bytes");
+    const halving_row_taps t;
+    const int32_t end = j0 + n;
+    // The last output whose step reads no byte past the row.
+    const int32_t last_inside = (w - vec_bytes - 6) / 2;
+    if (ahead != nullptr) {
+        __builtin_prefetch(ahead + std::max(0, 2 * j0 - 6));
+        __builtin_prefetch(ahead + std::min(w - 1, 2 * end + 6));
+    }
+    int32_t j = j0;
+    // Outputs 0 ... 2 read before the row. left[vec_bytes + k] stands for
+    // row[k], k from -vec_bytes on; steps from 0 ... 2 read no further than
+    // k = vec_bytes + 9, inside the row since it holds two vectors.
+    uint8_t left[3 * vec_bytes];
+    if (j < 3) {
+        store(left, splat_u8(row[0]));
+        store(left + vec_bytes, load(row));
+        store(left + 2 * vec_bytes, load(row + vec_bytes));
+        store(h, halve_step(t, left + vec_bytes + 2 * j - 6));
+        j += step;
+    }
+    // A cache line's worth of steps per request for the row ahead.
+    constexpr int32_t line_steps = 64 / vec_bytes;
+    for (; j + line_steps * step <= end && j + (line_steps - 1) * step <= last_inside;
+         j += line_steps * step) {
+        if (ahead != nullptr) __builtin_prefetch(ahead + 2 * j);
+        for (int32_t s = 0; s < line_steps; ++s) {
+            const int32_t at = j + s * step;
+            store(h + (at - j0), halve_step(t, row + 2 * at - 6));
+        }
+    }
+    if (j >= end) return;
+    // The rest, the last step moved back to end with the run (it repeats
+    // outputs already made, which come out the same). right[k] stands for
+    // row[w - 2 vec_bytes + k]: a step past last_inside starts at k >= 0
+    // (vec_bytes >= 12), and with 2 end <= w + 1 reads no further than
+    // k = 2 vec_bytes + 6.
+    if (ahead != nullptr) {
+        __builtin_prefetch(ahead + 2 * j);
+        __builtin_prefetch(ahead + std::min(w - 1, 2 * j + 64));
+    }
+    uint8_t right[3 * vec_bytes];
+    store(right, load(row + w - 2 * vec_bytes));
+    store(right + vec_bytes, load(row + w - vec_bytes));
+    store(right + 2 * vec_bytes, splat_u8(row[w - 1]));
+    for (; j < end; j += step) {
+        const int32_t at = std::min(j, end - step);
+        const int32_t first = 2 * at - 6;
+        // A step before output 3 comes up where the run starts there and
+        // ends within two steps; it reads the left buffer, filled then.
+        const uint8_t* bytes = at > last_inside ? right + (first - (w - 2 * vec_bytes))
+                               : first < 0      ? left + vec_bytes + first
+                                                : row + first;
+        store(h + (at - j0), halve_step(t, bytes));
+    }
 }
 
 // Eight columns of the vertical half-band filter, rounded and shifted to

@@ -44,6 +44,11 @@ void halve_row_avx2(const uint8_t* p, int32_t n, int16_t* h) {
     halve_row_body<halve_row_sse41>(p, n, h);
 }
 
+void halve_row_in_place_avx2(const uint8_t* row, int32_t w, int32_t j0, int32_t n, int16_t* h,
+                             const uint8_t* ahead) {
+    halve_row_in_place_body<halve_row_in_place_sse41>(row, w, j0, n, h, ahead);
+}
+
 void halve_rows_avx2(const int16_t* const rows[13], int32_t n, uint8_t* out) {
     halve_rows_body<halve_rows_sse41>(rows, n, out);
 }
