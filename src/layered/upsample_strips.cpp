@@ -441,6 +441,15 @@ bool upsample_plane_strips(work_buffers& work, const plane_area& area, const up_
     };
     int32_t written = p.results;
     for (int32_t k = p.results - 1; k >= 0; --k) {
+        // The area row two results on is asked for, for writing: the rows go
+        // bottom-up, against the hardware prefetchers' streams, and an
+        // enlargement's area is mostly rows no one has touched since the
+        // caches gave them up (a frame's buffer from a pool), so without it
+        // every line of every row waits for memory before it can be written.
+        if (k >= 2) {
+            const uint8_t* next = area_row(k - 2);
+            for (int32_t c = 0; c < p.stored_cols; c += 64) __builtin_prefetch(next + c, 1, 3);
+        }
         if (written == k + 1 && area_row_of_result(p, k) > rows_above_read[k]) {
             s.result(k, area_row(k));
             written = k;
