@@ -1,8 +1,9 @@
 // AVX-512 halving kernels of the dyadic fast path: the algorithms of the
 // shared bodies (simd/dyadic_rows_body.h) on 512-bit registers, written with
-// the intrinsics themselves. The vertical pass hands the rest of a line to
-// the AVX2 variant; the horizontal one reads rows in place and takes their
-// ends itself.
+// the intrinsics themselves (loads and tap constants from the 512-bit
+// vocabulary, simd/vec512_avx512.h). The vertical pass hands the rest of a
+// line to the AVX2 variant; the horizontal one reads rows in place and takes
+// their ends itself.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -10,22 +11,11 @@
 
 #include "kernels/dyadic_rows.h"
 #include "kernels/x86/dyadic_rows_x86.h"
+#include "simd/vec512_avx512.h"
 
 namespace dsp_internal {
 
 namespace {
-
-inline __m512i load512(const void* p) { return _mm512_loadu_si512(p); }
-
-inline __m512i byte_pair(int32_t first, int32_t second) {
-    return _mm512_set1_epi16(
-        static_cast<int16_t>(static_cast<uint16_t>((first & 0xff) | ((second & 0xff) << 8))));
-}
-
-inline __m512i word_pair(int32_t first, int32_t second) {
-    return _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(first) & 0xffffu) |
-                                                  (static_cast<uint32_t>(second) << 16)));
-}
 
 // Thirty-two columns of the vertical half-band filter as words, shifted to
 // samples less halving_offset_samples, not yet clipped, from the offset sums
@@ -36,7 +26,7 @@ inline __m512i halve_folded(__m512i outer, __m512i second, __m512i third, __m512
                             __m512i inner, __m512i centre) {
     static_assert(2048 - 64 * halving_sum_offset == halving_offset_samples * 4096,
                   "the offset must make up a whole number of samples");
-    const __m512i a = word_pair(2, -4), b = word_pair(-3, 5), d = word_pair(19, 26);
+    const __m512i a = word_taps(2, -4), b = word_taps(-3, 5), d = word_taps(19, 26);
     __m512i lo = _mm512_madd_epi16(_mm512_unpacklo_epi16(outer, second), a);
     __m512i hi = _mm512_madd_epi16(_mm512_unpackhi_epi16(outer, second), a);
     lo = _mm512_add_epi32(lo, _mm512_madd_epi16(_mm512_unpacklo_epi16(third, fourth), b));
@@ -55,18 +45,18 @@ inline __m512i halve_narrow(__m512i first, __m512i second) {
 }
 
 inline __m512i halve_columns32(const int16_t* const* rows, int32_t c) {
-    return halve_folded(_mm512_add_epi16(load512(rows[0] + c), load512(rows[12] + c)),
-                        _mm512_add_epi16(load512(rows[2] + c), load512(rows[10] + c)),
-                        _mm512_add_epi16(load512(rows[3] + c), load512(rows[9] + c)),
-                        _mm512_add_epi16(load512(rows[4] + c), load512(rows[8] + c)),
-                        _mm512_add_epi16(load512(rows[5] + c), load512(rows[7] + c)),
-                        load512(rows[6] + c));
+    return halve_folded(_mm512_add_epi16(load(rows[0] + c), load(rows[12] + c)),
+                        _mm512_add_epi16(load(rows[2] + c), load(rows[10] + c)),
+                        _mm512_add_epi16(load(rows[3] + c), load(rows[9] + c)),
+                        _mm512_add_epi16(load(rows[4] + c), load(rows[8] + c)),
+                        _mm512_add_epi16(load(rows[5] + c), load(rows[7] + c)),
+                        load(rows[6] + c));
 }
 
 // The taps of halve_row_body's pairs, as the steps below apply them.
 struct halving_taps512 {
-    __m512i outer = byte_pair(2, 2), t1 = byte_pair(-4, -3), t2 = byte_pair(5, 19),
-            t3 = byte_pair(26, 19), t4 = byte_pair(5, -3), t5 = byte_pair(-4, 0);
+    __m512i outer = byte_taps(2, 2), t1 = byte_taps(-4, -3), t2 = byte_taps(5, 19),
+            t3 = byte_taps(26, 19), t4 = byte_taps(5, -3), t5 = byte_taps(-4, 0);
     __m512i offset = _mm512_set1_epi16(static_cast<int16_t>(halving_sum_offset));
 };
 
@@ -99,7 +89,7 @@ inline __m512i halve_step_loaded(const halving_taps512& t, const uint8_t* p, int
     const uint8_t* first = p + 2 * j - 6;
     const __m512i from_m4 = _mm512_alignr_epi32(high, low, 7);
     const __m512i from_12 = _mm512_alignr_epi32(high, low, 11);
-    return halve_step(t, _mm512_mask_blend_epi8(high_bytes, load512(first), load512(first + 11)),
+    return halve_step(t, _mm512_mask_blend_epi8(high_bytes, load(first), load(first + 11)),
                       from_m4, _mm512_alignr_epi8(from_12, from_m4, 2),
                       _mm512_alignr_epi32(high, low, 8), _mm512_alignr_epi8(from_12, from_m4, 6),
                       _mm512_alignr_epi32(high, low, 9));
@@ -149,7 +139,7 @@ void halve_row_in_place_avx512(const uint8_t* row, int32_t w, int32_t j0, int32_
     const __m512i right_fill = _mm512_set1_epi8(static_cast<char>(row[w - 1]));
     // Bytes row[at ... at + 63] for at >= 0, the edge sample past the end.
     const auto load_clamped = [&](int64_t at) {
-        if (at + 64 <= w) return load512(row + at);
+        if (at + 64 <= w) return load(row + at);
         if (at >= w) return right_fill;
         const __mmask64 inside = (__mmask64{1} << (w - at)) - 1;
         return _mm512_mask_loadu_epi8(right_fill, inside, row + at);
@@ -182,9 +172,9 @@ void halve_row_in_place_avx512(const uint8_t* row, int32_t w, int32_t j0, int32_
     // Steps whose bytes 2j - 32 ... 2j + 95 all lie in the row.
     const uint8_t* p = row + 2 * j0;
     if (i + 32 <= n && 2 * int64_t{j0 + i} + 96 <= w) {
-        __m512i low = load512(p + 2 * i - 32);
+        __m512i low = load(p + 2 * i - 32);
         for (; i + 32 <= n && 2 * int64_t{j0 + i} + 96 <= w; i += 32) {
-            const __m512i high = load512(p + 2 * i + 32);
+            const __m512i high = load(p + 2 * i + 32);
             // The same bytes of the row ahead, asked for one step at a time:
             // the requests cost next to nothing on rows already cached.
             if (ahead != nullptr) {
